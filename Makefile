@@ -1,0 +1,43 @@
+# The two entry points a newcomer needs: `make play` and `make test`.
+# Both install what is missing first (tools/setup-deps.sh), so a fresh Debian machine needs nothing else.
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+
+.PHONY: all setup configure build play test test-fast test-asan bench clean
+
+all: build
+
+setup:
+	@bash tools/setup-deps.sh
+
+$(BUILD)/CMakeCache.txt: | setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/tobbi-mini $(ARGS)
+
+test-fast: build
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+$(ASAN_BUILD)/CMakeCache.txt: | setup
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOBBI_SANITIZE=ON -DTOBBI_BENCH=OFF $(CMAKE_FLAGS)
+
+test-asan: setup $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest -j $(JOBS) --output-on-failure --timeout 900
+
+# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-fast test-asan
+
+bench: build
+	./$(BUILD)/tobbi_bench $(ARGS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
