@@ -1,0 +1,5 @@
+#include "app/GameConstants.h"
+
+#include "engine/StaticState.h"
+
+TOBBI_STATIC_RESET(GameConstants, [] { GameConstants::ResetStatics(); });
