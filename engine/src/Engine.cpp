@@ -24,6 +24,8 @@ Engine::~Engine() {
     scenes_.reset();
     routines_.reset();
     modules_.clear();
+    // Owned modules go last, newest first: later modules may rest on earlier ones.
+    while (!ownedModules_.empty()) ownedModules_.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 

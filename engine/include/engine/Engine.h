@@ -75,6 +75,20 @@ public:
 
     // Modules, stepped in the order they were added.
     void AddModule(EngineModule* module);
+    // Adds a module the engine owns; it is destroyed with the engine, after every scene.
+    template <class T>
+    T& OwnModule(std::unique_ptr<T> module) {
+        T& ref = *module;
+        AddModule(module.get());
+        ownedModules_.push_back(std::move(module));
+        return ref;
+    }
+    // The owned module of type T, created with `T(Engine&)` on first use.
+    template <class T>
+    T& Module() {
+        if (T* m = GetModule<T>()) return *m;
+        return OwnModule(std::make_unique<T>(*this));
+    }
     void RemoveModule(EngineModule* module);
     template <class T>
     T* GetModule() const {
@@ -117,6 +131,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::vector<EngineModule*> modules_;
+    std::vector<std::unique_ptr<EngineModule>> ownedModules_;
 
     std::vector<Component*> updateList_, fixedList_, lateList_;
     std::vector<Component*> pendingStart_, startingNow_;
