@@ -235,7 +235,8 @@ private:
 };
 
 // Declares the registered type name inside a component class.
-#define TOBBI_COMPONENT(Type) \
+#define TOBBI_COMPONENT(Type)                           \
+    static const char* StaticTypeName() { return #Type; } \
     const char* TypeName() const override { return #Type; }
 
 template <class T>
