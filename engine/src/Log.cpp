@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -32,10 +33,12 @@ void Write(LogLevel level, std::string_view text) {
     if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
     if (s.listeners.empty()) return;
     LogLine line{level, std::string(text)};
-    // A listener may remove itself while being called: walk a copy of the tokens.
-    for (size_t i = 0; i < s.listeners.size(); ++i) {
-        auto fn = s.listeners[i].fn;
-        if (fn) fn(line);
+    // A listener may add or remove listeners while being called: walk a copy, and skip the removed.
+    const std::vector<Listener> snapshot = s.listeners;
+    for (const Listener& l : snapshot) {
+        const bool stillThere = std::any_of(s.listeners.begin(), s.listeners.end(),
+                                            [&](const Listener& x) { return x.token == l.token; });
+        if (stillThere && l.fn) l.fn(line);
     }
 }
 
