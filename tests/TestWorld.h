@@ -3,25 +3,56 @@
 // in frames of a chosen length, and the log lines written meanwhile.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
+#include "engine/DataFolder.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/Services.h"
 #include "engine/StaticState.h"
 
 class TestWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::ResetAllStatics();
+        engine::Screen::Reset();
+        static std::atomic<int> counter{0};
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("tobbi-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dataDir);
+        engine::datafolder::SetOverride(dataDir);
         logToken_ = engine::log::AddListener([this](const engine::LogLine& l) { logs.push_back(l); });
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 1234, .headless = true});
+        // Links never leave a test: they are only noted.
+        engine::Platform().linkOpener = [this](const std::string& url) {
+            openedLinks.push_back(url);
+            return true;
+        };
+        engine::Platform().analytics().AddListener([this](const engine::AnalyticsEvent& e) { events.push_back(e); });
     }
     void TearDown() override {
         engine_.reset();
         engine::log::RemoveListener(logToken_);
         engine::ResetAllStatics();
+        engine::datafolder::ClearOverride();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    // Throws the engine away and makes a new one over the same data folder, as a restart would.
+    void Restart() {
+        engine_.reset();
+        engine::ResetAllStatics();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 1234, .headless = true});
+        engine::Platform().linkOpener = [this](const std::string& url) {
+            openedLinks.push_back(url);
+            return true;
+        };
     }
 
     engine::Engine& E() { return *engine_; }
@@ -45,6 +76,9 @@ protected:
     }
 
     std::vector<engine::LogLine> logs;
+    std::vector<engine::AnalyticsEvent> events;
+    std::vector<std::string> openedLinks;
+    std::filesystem::path dataDir;
 
 private:
     std::unique_ptr<engine::Engine> engine_;

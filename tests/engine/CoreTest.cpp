@@ -344,3 +344,22 @@ TEST_F(CoreTest, TransformWorldPlacementFollowsParents) {
     EXPECT_NEAR(back.x, 1, 1e-5);
     EXPECT_NEAR(back.y, 0, 1e-5);
 }
+
+TEST_F(CoreTest, PreferencesSurviveARestartInTheDataFolder) {
+    Platform().prefs().SetInt("music", 0);
+    Platform().prefs().SetString("MoreAppsVersion", "3");
+    Restart();
+    EXPECT_EQ(Platform().prefs().GetInt("music", 1), 0);
+    EXPECT_EQ(Platform().prefs().GetString("MoreAppsVersion"), "3");
+    EXPECT_TRUE(std::filesystem::exists(dataDir));
+}
+
+TEST_F(CoreTest, OnlyWebAndMailLinksOpen) {
+    EXPECT_TRUE(Platform().OpenLink("https://example.org/privacy"));
+    EXPECT_TRUE(Platform().OpenLink("mailto:help@example.org"));
+    EXPECT_FALSE(Platform().OpenLink("file:///etc/passwd"));
+    EXPECT_FALSE(Platform().OpenLink("javascript:alert(1)"));
+    EXPECT_FALSE(Platform().OpenLink("https://example.org/\n--flag"));
+    EXPECT_EQ(openedLinks, (std::vector<std::string>{"https://example.org/privacy", "mailto:help@example.org"}));
+    EXPECT_EQ(CountLogged("Refused to open a link"), 3);
+}
