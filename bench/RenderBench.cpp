@@ -1,0 +1,158 @@
+// The renderer's hot paths: a frame of many sprites, and uploading a painted texture.
+// Each runs on the driver headless picks by itself (OpenGL on Mesa's llvmpipe where present) and
+// on SDL's software renderer, the fallback.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "engine/DrawList.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+namespace {
+
+using namespace engine;
+
+const char* DriverFor(int64_t arg) { return arg == 1 ? "software" : nullptr; }
+
+std::unique_ptr<Renderer> MakeHeadless(const char* driver, int width, int height) {
+    if (driver)
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver, SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    RendererConfig config;
+    config.headless = true;
+    config.width = width;
+    config.height = height;
+    auto renderer = Renderer::Create(config);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    return renderer;
+}
+
+// The GL driver draws when it gets round to it; reading one pixel back makes the timing include
+// the drawing itself.
+void Finish(Renderer& renderer) {
+    SDL_Rect one{0, 0, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderReadPixels(SDL_GetRenderer(renderer.Window()), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+}
+
+// A round, soft-edged picture like the balloons the game draws most.
+std::shared_ptr<Texture> Disc(int side, Rgba8 colour) {
+    auto t = Texture::Create(side, side);
+    const float r = side * 0.5f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float d = Vec2::Distance({x + 0.5f, y + 0.5f}, {r, r});
+            const float a = Clamp01(r - d);
+            t->SetPixel(x, y, {colour.r, colour.g, colour.b, static_cast<uint8_t>(a * 255)});
+        }
+    return t;
+}
+
+std::shared_ptr<SpriteAtlas> Balloons() {
+    return SpriteAtlas::Pack("balloons", {{"red", Disc(96, {230, 40, 40, 255})},
+                                          {"green", Disc(96, {40, 200, 60, 255})},
+                                          {"blue", Disc(96, {40, 90, 230, 255})},
+                                          {"yellow", Disc(96, {250, 210, 30, 255})}});
+}
+
+// 200 sprites drifting across a 1280x720 screen in four sorting orders.
+void FillSprites(DrawList& list, const SpriteAtlas& atlas, int frame) {
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 200; ++i) {
+        const float x = next() * 1280, y = 720 - std::fmod(next() * 720 + frame * 2.0f, 720.0f);
+        const float angle = next() * 30 - 15 + frame * 0.5f;
+        const Sprite& sprite = *atlas.Sprites()[i % atlas.Sprites().size()];
+        // 100 pixels a unit, drawn at one screen pixel per texture pixel.
+        const Mat4 toScreen = Mat4::TRS({x, y, 0}, {0, 0, angle}, {100, -100, 1});
+        list.AddSprite(sprite, toScreen, Color::White(), {3, i % 4});
+    }
+}
+
+void BM_Render200Sprites(benchmark::State& state) {
+    auto renderer = MakeHeadless(DriverFor(state.range(0)), 1280, 720);
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    const auto atlas = Balloons();
+    DrawList list;
+    int frame = 0;
+    const auto draw = [&] {
+        list.Clear();
+        FillSprites(list, *atlas, frame++);
+        renderer->Render(list, Color::Hex(0x9AD8F0));
+        renderer->Present();
+        Finish(*renderer);
+    };
+    for (int i = 0; i < 5; ++i) draw();  // settle buffers and upload the atlas
+    const std::size_t before = bench::Allocations();
+    for (auto _ : state) draw();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.SetLabel(renderer->DriverName());
+}
+BENCHMARK(BM_Render200Sprites)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
+
+// Building the list alone, the part that scales with the scene.
+void BM_Build200SpriteDrawList(benchmark::State& state) {
+    const auto atlas = Balloons();
+    DrawList list;
+    std::vector<uint32_t> order;
+    int frame = 0;
+    for (auto _ : state) {
+        list.Clear();
+        FillSprites(list, *atlas, frame++);
+        list.SortedOrder(order);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(BM_Build200SpriteDrawList)->Unit(benchmark::kMicrosecond);
+
+// A 1024x1024 painted texture, with `side` x `side` pixels of it changed before every frame
+// (0: nothing changed, which is the cost of the frame without the upload). It is drawn small so
+// that the upload, not the filling of pixels, is what the time shows.
+void BM_UploadChangedTexture(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    auto renderer = MakeHeadless(DriverFor(state.range(1)), 1280, 720);
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    const auto canvas = Texture::Create(1024, 1024, {255, 255, 255, 255});
+    DrawList list;
+    list.AddRect({0, 0, 64, 64}, Color::White(), {}, canvas.get());
+    renderer->Render(list, Color::Black());
+    uint8_t shade = 0;
+    for (auto _ : state) {
+        if (side > 0) {
+            ++shade;
+            canvas->SetPixel(0, 0, {shade, 0, 0, 255});
+            canvas->MarkDirty({0, 0, side, side});
+        }
+        renderer->Render(list, Color::Black());
+        Finish(*renderer);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * side * side * 4);
+    state.SetLabel(renderer->DriverName());
+}
+BENCHMARK(BM_UploadChangedTexture)
+    ->ArgsProduct({{0, 64, 1024}, {0, 1}})
+    ->ArgNames({"side", "software"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,397 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TOBBI_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOBBI_LEAK_CHECKS 1
+#endif
+#endif
+#ifndef TOBBI_LEAK_CHECKS
+#define TOBBI_LEAK_CHECKS 0
+#endif
+#if TOBBI_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace engine {
+namespace {
+
+// Mesa's GL driver never frees some of what its set-up and shader compiler allocate, and the
+// libraries holding the last pointers are unloaded by SDL before the leak check runs. Sanitizer
+// builds therefore pause leak checking while SDL works on a GL renderer; the software renderer
+// is checked throughout.
+class LeakCheckPause {
+public:
+    explicit LeakCheckPause(bool pause) : paused_(pause && TOBBI_LEAK_CHECKS) {
+#if TOBBI_LEAK_CHECKS
+        if (paused_) __lsan_disable();
+#endif
+    }
+    ~LeakCheckPause() {
+#if TOBBI_LEAK_CHECKS
+        if (paused_) __lsan_enable();
+#endif
+    }
+    LeakCheckPause(const LeakCheckPause&) = delete;
+    LeakCheckPause& operator=(const LeakCheckPause&) = delete;
+
+private:
+    bool paused_;
+};
+
+}  // namespace
+
+struct RendererCore {
+    SDL_Renderer* renderer = nullptr;
+    explicit RendererCore(SDL_Renderer* r) : renderer(r) {}
+    RendererCore(const RendererCore&) = delete;
+    RendererCore& operator=(const RendererCore&) = delete;
+    // Destroying the SDL renderer frees every texture it made, so GPU textures outliving it
+    // must not free theirs again: they see `owner` expire first.
+    ~RendererCore() { SDL_DestroyRenderer(renderer); }
+};
+
+struct GpuTexture {
+    std::weak_ptr<RendererCore> owner;
+    const RendererCore* ownerId = nullptr;  // which renderer, while `owner` is alive
+    SDL_Texture* texture = nullptr;         // nullptr: creating it failed, and we said so
+    FilterMode filter = FilterMode::Linear;
+    bool target = false;
+
+    GpuTexture(const std::shared_ptr<RendererCore>& core, SDL_Texture* t, FilterMode f, bool isTarget)
+        : owner(core), ownerId(core.get()), texture(t), filter(f), target(isTarget) {}
+    GpuTexture(const GpuTexture&) = delete;
+    GpuTexture& operator=(const GpuTexture&) = delete;
+    ~GpuTexture() {
+        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+    }
+};
+
+namespace {
+
+// The vertex buffer goes to SDL as it is, read through strides; these make sure it can be.
+static_assert(sizeof(Rgba8) == sizeof(SDL_Color) && alignof(Rgba8) == alignof(SDL_Color));
+static_assert(offsetof(Vertex, position) == 0 && offsetof(Vec2, y) == sizeof(float));
+static_assert(offsetof(Vec2, x) == 0);
+
+// Bytes R, G, B, A in memory, like Texture's pixels, whatever the machine's byte order.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGBA32;
+
+SDL_BlendMode ToSdl(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+        default: return SDL_BLENDMODE_BLEND;
+    }
+}
+
+SDL_ScaleMode ToSdl(FilterMode mode) { return mode == FilterMode::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear; }
+
+SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
+
+int FindRenderDriver(const std::string& name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
+    if (config.headless) {
+        if (!SDL_GetHint(SDL_HINT_VIDEODRIVER)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Otherwise the offscreen driver backs a software renderer's window with a hidden GL one.
+        if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    // We only talk to SDL through its render calls, which is what batching needs; SDL turns it
+    // off whenever a driver is chosen by name, as we do.
+    if (!SDL_GetHint(SDL_HINT_RENDER_BATCHING)) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::Error(std::string("Renderer: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto self = std::make_unique<Renderer>(Key{});
+    self->videoInitialised_ = true;
+    self->headless_ = config.headless;
+
+    int width = config.width, height = config.height;
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        log::Error("Renderer: window size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " makes no sense; using 1280x720");
+        width = 1280;
+        height = 720;
+    }
+    Uint32 windowFlags = config.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (config.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    // Tests pin a driver for exact pixels; otherwise headless wants the GL renderer (fast on
+    // Mesa's software GL) and the desktop whatever SDL finds best. Software is the last resort.
+    std::vector<std::string> drivers;
+    const char* pinned = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (pinned && *pinned)
+        drivers.emplace_back(pinned);
+    else if (config.headless)
+        drivers.emplace_back("opengl");
+    else
+        drivers.emplace_back("");  // SDL's choice among the accelerated ones
+    if (drivers.front() != "software") drivers.emplace_back("software");
+
+    SDL_Renderer* sdlRenderer = nullptr;
+    const LeakCheckPause pause(drivers.front() != "software");
+    for (const std::string& driver : drivers) {
+        const int index = driver.empty() ? -1 : FindRenderDriver(driver);
+        if (!driver.empty() && index < 0) {
+            log::Warning("Renderer: SDL has no render driver \"" + driver + "\"");
+            continue;
+        }
+        // A fresh window per attempt: a failed GL set-up can leave a window unfit for the next.
+        self->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                         height, windowFlags);
+        if (!self->window_) {
+            log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
+            return nullptr;
+        }
+        Uint32 flags = driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+        if (config.vsync && !config.headless) flags |= SDL_RENDERER_PRESENTVSYNC;
+        flags |= SDL_RENDERER_TARGETTEXTURE;
+        sdlRenderer = SDL_CreateRenderer(self->window_, index, flags);
+        if (sdlRenderer) break;
+        log::Warning("Renderer: render driver \"" + (driver.empty() ? std::string("default") : driver) +
+                     "\" failed: " + SDL_GetError());
+        SDL_DestroyWindow(self->window_);
+        self->window_ = nullptr;
+    }
+    if (!sdlRenderer) {
+        log::Error("Renderer: no render driver works here");
+        return nullptr;
+    }
+    self->core_ = std::make_shared<RendererCore>(sdlRenderer);
+
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlRenderer, &info) == 0) {
+        self->driverName_ = info.name;
+        self->maxTextureSide_ = std::min(info.max_texture_width, info.max_texture_height);
+    }
+    self->pauseLeakChecks_ = self->driverName_ != "software";
+    if (self->driverName_ == "software") {
+        // Owned by the SDL renderer, which frees it with everything else it made.
+        self->whitePixel_ = SDL_CreateTexture(sdlRenderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        const Uint32 white = 0xFFFFFFFF;
+        if (self->whitePixel_) SDL_UpdateTexture(self->whitePixel_, nullptr, &white, 4);
+    }
+    if (!config.headless) SDL_DisableScreenSaver();  // a child watching should not see the screen go dark
+    const Vec2 size = self->OutputSize();
+    log::Info("Renderer: " + self->driverName_ + (config.headless ? " (headless) " : " ") +
+              std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+    return self;
+}
+
+Renderer::~Renderer() {
+    core_.reset();  // before the window it draws into
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SDL_Renderer* Renderer::Sdl() const { return core_->renderer; }
+
+Vec2 Renderer::OutputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(Sdl(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+SDL_Texture* Renderer::Prepare(const Texture& texture, bool asTarget) {
+    GpuTexture* gpu = texture.gpu_.get();
+    const bool ours = gpu && gpu->ownerId == core_.get() && !gpu->owner.expired();
+    if (ours && (gpu->target || !asTarget)) {
+        if (!gpu->texture) return nullptr;  // failed before, and said so then
+        if (!texture.dirty_.Empty()) {
+            const PixelRect d = texture.dirty_;
+            const SDL_Rect rect = ToSdl(d);
+            const std::size_t first = (static_cast<std::size_t>(d.y) * texture.width_ + d.x) * 4;
+            if (SDL_UpdateTexture(gpu->texture, &rect, texture.pixels_.data() + first, texture.width_ * 4) != 0)
+                log::Error("Renderer: cannot upload " + texture.name_ + ": " + SDL_GetError());
+            texture.dirty_ = {};
+        }
+        if (gpu->filter != texture.filter_) {
+            SDL_SetTextureScaleMode(gpu->texture, ToSdl(texture.filter_));
+            gpu->filter = texture.filter_;
+        }
+        return gpu->texture;
+    }
+
+    // New to this renderer (or needed as a target now): make the GPU copy and upload it whole.
+    texture.gpu_.reset();
+    const int w = texture.width_, h = texture.height_;
+    std::string problem;
+    SDL_Texture* made = nullptr;
+    if (w == 0 || h == 0) {
+        problem = "it is empty";
+    } else if (maxTextureSide_ > 0 && (w > maxTextureSide_ || h > maxTextureSide_)) {
+        problem = "it is larger than this renderer's " + std::to_string(maxTextureSide_) + " pixels";
+    } else {
+        made = SDL_CreateTexture(Sdl(), kPixelFormat, asTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                                 w, h);
+        if (!made) problem = SDL_GetError();
+    }
+    // A failed texture keeps an empty record so that it is reported once, not every frame.
+    texture.gpu_ = std::make_shared<GpuTexture>(core_, made, texture.filter_, asTarget);
+    if (!made) {
+        log::Error("Renderer: cannot make a GPU texture for \"" + texture.name_ + "\" (" + std::to_string(w) + "x" +
+                   std::to_string(h) + "): " + problem);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(made, ToSdl(texture.filter_));
+    if (SDL_UpdateTexture(made, nullptr, texture.pixels_.data(), w * 4) != 0)
+        log::Error("Renderer: cannot upload " + texture.name_ + ": " + SDL_GetError());
+    texture.dirty_ = {};
+    return made;
+}
+
+void Renderer::Draw(const DrawList& list, Color clearColor, const Texture* target) {
+    SDL_Renderer* r = Sdl();
+    const auto items = list.Items();
+    list.SortedOrder(order_);
+
+    // Uploads first, all together: an upload between draws would make SDL flush its batch.
+    resolved_.assign(items.size(), nullptr);
+    const Texture* previous = nullptr;
+    SDL_Texture* previousSdl = nullptr;
+    for (const uint32_t i : order_) {
+        const Texture* texture = items[i].texture;
+        if (!texture || texture == target) continue;
+        if (texture != previous) {
+            previous = texture;
+            previousSdl = Prepare(*texture);
+        }
+        resolved_[i] = previousSdl;
+    }
+
+    SDL_RenderSetClipRect(r, nullptr);
+    const Rgba8 clear = ToRgba8(clearColor);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+
+    const auto vertices = list.Vertices();
+    const auto indices = list.Indices();
+    if (vertices.empty()) return;
+    const float* xy = &vertices[0].position.x;
+    const auto* colors = reinterpret_cast<const SDL_Color*>(&vertices[0].color);
+    const float* uv = &vertices[0].uv.x;
+    constexpr int kStride = sizeof(Vertex);
+
+    std::optional<PixelRect> clip;
+    for (std::size_t i = 0; i < order_.size();) {
+        const DrawItem& first = items[order_[i]];
+        SDL_Texture* texture = resolved_[order_[i]];
+        // One draw call for every following item that needs no change of state.
+        batch_.clear();
+        for (; i < order_.size(); ++i) {
+            const DrawItem& item = items[order_[i]];
+            if (item.texture != first.texture || item.blend != first.blend || item.clip != first.clip) break;
+            const auto from = indices.begin() + item.firstIndex;
+            batch_.insert(batch_.end(), from, from + item.indexCount);
+        }
+        const bool unusable = first.texture && !texture;  // failed upload, or the target itself
+        if (unusable || batch_.empty() || (first.clip && first.clip->Empty())) continue;
+        if (first.clip != clip) {
+            const SDL_Rect rect = first.clip ? ToSdl(*first.clip) : SDL_Rect{};
+            SDL_RenderSetClipRect(r, first.clip ? &rect : nullptr);
+            clip = first.clip;
+        }
+        if (!texture && first.blend != BlendMode::Alpha) texture = whitePixel_;
+        if (texture)
+            SDL_SetTextureBlendMode(texture, ToSdl(first.blend));
+        else
+            SDL_SetRenderDrawBlendMode(r, ToSdl(first.blend));
+        if (SDL_RenderGeometryRaw(r, texture, xy, kStride, colors, kStride, uv, kStride,
+                                  static_cast<int>(vertices.size()), batch_.data(), static_cast<int>(batch_.size()),
+                                  sizeof(int)) != 0 &&
+            !drawErrorLogged_) {
+            drawErrorLogged_ = true;
+            log::Error(std::string("Renderer: drawing failed: ") + SDL_GetError());
+        }
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+void Renderer::Render(const DrawList& list, Color clearColor) {
+    const LeakCheckPause pause(pauseLeakChecks_);
+    Draw(list, clearColor, nullptr);
+}
+
+void Renderer::Present() {
+    const LeakCheckPause pause(pauseLeakChecks_);
+    SDL_RenderPresent(Sdl());
+}
+
+std::shared_ptr<Texture> Renderer::ReadPixels() {
+    const LeakCheckPause pause(pauseLeakChecks_);
+    const Vec2 size = OutputSize();
+    auto frame = Texture::Create(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (frame->Width() == 0 || frame->Height() == 0) {
+        log::Error("Renderer: there is no frame to read");
+        return nullptr;
+    }
+    if (SDL_RenderReadPixels(Sdl(), nullptr, kPixelFormat, frame->pixels_.data(), frame->width_ * 4) != 0) {
+        log::Error(std::string("Renderer: cannot read the frame back: ") + SDL_GetError());
+        return nullptr;
+    }
+    frame->SetName("frame");
+    return frame;
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& path) {
+    const auto frame = ReadPixels();
+    return frame && frame->SavePng(path);
+}
+
+std::shared_ptr<Texture> Renderer::CreateRenderTarget(int width, int height) {
+    const LeakCheckPause pause(pauseLeakChecks_);
+    auto texture = Texture::Create(width, height);
+    texture->SetName("render target");
+    if (!Prepare(*texture, true)) return nullptr;  // Prepare said why
+    return texture;
+}
+
+bool Renderer::RenderToTexture(Texture& target, const DrawList& list, Color clearColor) {
+    const LeakCheckPause pause(pauseLeakChecks_);
+    SDL_Texture* gpu = Prepare(target, true);
+    if (!gpu) return false;
+    SDL_Renderer* r = Sdl();
+    if (SDL_SetRenderTarget(r, gpu) != 0) {
+        log::Error("Renderer: cannot draw into \"" + target.name_ + "\": " + SDL_GetError());
+        return false;
+    }
+    Draw(list, clearColor, &target);
+    const bool read = SDL_RenderReadPixels(r, nullptr, kPixelFormat, target.pixels_.data(), target.width_ * 4) == 0;
+    if (!read) log::Error("Renderer: cannot read \"" + target.name_ + "\" back: " + SDL_GetError());
+    SDL_SetRenderTarget(r, nullptr);
+    // Read back, the CPU pixels match the GPU copy; if not, they are still the truth to upload.
+    if (read)
+        target.dirty_ = {};
+    else
+        target.MarkAllDirty();
+    return read;
+}
+
+void Renderer::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log::Error(std::string("Renderer: cannot change full screen: ") + SDL_GetError());
+}
+
+}  // namespace engine
