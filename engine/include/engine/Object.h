@@ -110,6 +110,9 @@ public:
     }
     // Used by the component registry, which knows the mask of each registered type.
     Component* AttachComponent(std::unique_ptr<Component> component, unsigned callbackMask);
+    // Which per-frame callbacks T overrides (see ComponentCallback).
+    template <class T>
+    static unsigned CallbackMaskOf();
 
     template <class T>
     T* GetComponent() const;
@@ -136,8 +139,6 @@ private:
     friend class Scene;
     friend class Component;
 
-    template <class T>
-    static unsigned CallbackMaskOf();
     void UpdateActiveInHierarchy(bool parentActive);
     void SetScene(Scene* scene);
 

@@ -1,0 +1,257 @@
+// The content catalogue: loads by address on later frames, first-match rule, failures, shared and
+// released assets, data and text assets, manifests over several roots.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "engine/Assets.h"
+#include "engine/Catalog.h"
+#include "engine/Template.h"
+
+using namespace engine;
+
+namespace {
+
+struct CatalogSettings : DataAsset {
+    TOBBI_DATA_ASSET(CatalogSettings)
+    float speed = 1;
+    std::string title;
+    std::vector<int> levels;
+    std::shared_ptr<TextAsset> notes;
+    void Fields(FieldVisitor& v) override {
+        v("speed", speed);
+        v("title", title);
+        v("levels", levels);
+        v("notes", notes);
+    }
+};
+TOBBI_REGISTER_DATA_ASSET(CatalogSettings);
+
+struct CatalogOtherData : DataAsset {
+    TOBBI_DATA_ASSET(CatalogOtherData)
+};
+TOBBI_REGISTER_DATA_ASSET(CatalogOtherData);
+
+// Input handling runs before the catalogue in the frame; a touch may ask for a load right there.
+struct AskAtFrameBegin : EngineModule {
+    explicit AskAtFrameBegin(Catalog& c) : catalog(c) {}
+    void OnFrameBegin() override {
+        if (!handle.Valid()) handle = catalog.LoadAsset<TextAsset>("Notes.json");
+    }
+    Catalog& catalog;
+    LoadHandle<TextAsset> handle;
+};
+
+struct Waiter : Component {
+    bool resumed = false;
+    LoadStatus seen = LoadStatus::None;
+};
+
+class CatalogTest : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        catalog = &E().Module<Catalog>();
+        ASSERT_TRUE(catalog->Open({fixtures}));
+    }
+    void Write(const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    const std::filesystem::path fixtures = std::filesystem::path(TOBBI_SOURCE_DIR) / "tests/data/catalog";
+    Catalog* catalog = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CatalogTest, ALoadIsDoneOnALaterFrameThanItsRequest) {
+    LoadHandle<TextAsset> h = catalog->LoadAsset<TextAsset>("Notes.json");
+    int completedOnFrame = -1;
+    h.OnCompleted([&](LoadHandle<TextAsset> done) {
+        completedOnFrame = E().time().frameCount;
+        EXPECT_EQ(done.Status(), LoadStatus::Succeeded);
+    });
+    EXPECT_TRUE(h.Valid());
+    EXPECT_FALSE(h.IsDone());
+    EXPECT_EQ(h.Status(), LoadStatus::None);
+    EXPECT_EQ(h.Result(), nullptr);
+    Frames(1);
+    ASSERT_TRUE(h.IsDone());
+    EXPECT_EQ(h.Status(), LoadStatus::Succeeded);
+    ASSERT_NE(h.Result(), nullptr);
+    EXPECT_EQ(h.Result()->name, "Notes");
+    EXPECT_EQ(h.Result()->text, "notes text\n");
+    EXPECT_EQ(completedOnFrame, 1);
+
+    // Asked for earlier in a frame than the catalogue's turn: still not done when that frame ends.
+    AskAtFrameBegin asker(*catalog);
+    E().RemoveModule(catalog);
+    E().AddModule(&asker);
+    E().AddModule(catalog);
+    Frames(1);
+    EXPECT_TRUE(asker.handle.Valid());
+    EXPECT_FALSE(asker.handle.IsDone());
+    Frames(1);
+    EXPECT_TRUE(asker.handle.IsDone());
+    E().RemoveModule(&asker);
+}
+
+TEST_F(CatalogTest, AnAddressMatchingTwoLocationsLoadsTheFirst) {
+    auto twin = catalog->LoadAsset<TextAsset>("Twin.json");
+    auto exact = catalog->LoadAsset<TemplateAsset>("/Star.template.json");
+    auto loose = catalog->LoadAsset<TemplateAsset>("Star.template.json");
+    Frames(1);
+    ASSERT_NE(twin.Result(), nullptr);
+    EXPECT_EQ(twin.Result()->text, "first twin\n");
+    ASSERT_TRUE(exact.Result() && loose.Result());
+    EXPECT_EQ(exact.Result()->path, "Assets/GamePrefabs/Star.template.json");
+    EXPECT_EQ(loose.Result()->path, "Assets/GamePrefabs/BigStar.template.json");
+}
+
+TEST_F(CatalogTest, LoadsThatCannotSucceedFailCleanly) {
+    auto missing = catalog->LoadAsset<TextAsset>("/Nope.json");
+    auto lost = catalog->LoadAsset<TextAsset>("Lost.json");  // listed, but its file is not there
+    auto wrongKind = catalog->LoadAsset<TextAsset>("Gizmo.template.json");
+    auto wrongType = catalog->LoadAsset<CatalogOtherData>("Settings");
+    auto* waiter = Make("waiter")->AddComponent<Waiter>();
+    waiter->StartRoutine([](Waiter* w, LoadHandle<TextAsset> h) -> Routine {
+        co_await h;
+        w->resumed = true;
+        w->seen = h.Status();
+    }(waiter, missing));
+    Frames(2);
+
+    EXPECT_TRUE(waiter->resumed);
+    EXPECT_EQ(waiter->seen, LoadStatus::Failed);
+    EXPECT_TRUE(missing.IsDone());
+    EXPECT_EQ(missing.Status(), LoadStatus::Failed);
+    EXPECT_EQ(missing.Result(), nullptr);
+    EXPECT_EQ(missing.OperationException(), "No asset found: /Nope.json");
+    EXPECT_TRUE(Logged("No asset found: /Nope.json"));
+    EXPECT_EQ(lost.Status(), LoadStatus::Failed);
+    EXPECT_NE(lost.OperationException().find("File 'text/DoesNotExist.json'"), std::string::npos);
+    EXPECT_EQ(wrongKind.OperationException(), "No asset found: Gizmo.template.json");
+    EXPECT_NE(wrongType.OperationException().find("is a CatalogSettings, not a CatalogOtherData"), std::string::npos);
+    EXPECT_EQ(wrongType.Result(), nullptr);
+}
+
+TEST_F(CatalogTest, DataAndTextAssetsLoadTheSameWay) {
+    auto settings = catalog->LoadAsset<CatalogSettings>("Settings.asset");
+    auto notes = catalog->LoadAsset<TextAsset>("Notes.json");
+    auto base = catalog->LoadAsset<DataAsset>("Settings.asset");
+    Frames(1);
+    ASSERT_NE(settings.Result(), nullptr);
+    const CatalogSettings& s = *settings.Result();
+    EXPECT_EQ(s.name, "Settings");
+    EXPECT_FLOAT_EQ(s.speed, 3.5f);
+    EXPECT_EQ(s.title, "Balloons");
+    EXPECT_EQ(s.levels, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(s.notes, notes.Result());  // a dependency loaded with it, shared through the cache
+    EXPECT_EQ(base.Result().get(), static_cast<const DataAsset*>(&s));
+    EXPECT_EQ(catalog->PathOf(settings.Result().get()), "Assets/Data/Settings.asset.json");
+}
+
+TEST_F(CatalogTest, ALocationIsSharedWhileHeldAndFreedWhenReleased) {
+    auto a = catalog->LoadAsset<TextAsset>("Notes.json");
+    auto b = catalog->LoadAsset<TextAsset>("Assets/Json/Notes");
+    Frames(1);
+    ASSERT_NE(a.Result(), nullptr);
+    EXPECT_EQ(a.Result(), b.Result());
+    std::weak_ptr<TextAsset> watch = a.Result();
+    a.Release();
+    EXPECT_FALSE(a.Valid());
+    EXPECT_FALSE(watch.expired());
+    b.Release();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(catalog->PathOf(watch.lock().get()), "");
+
+    // Released before it completes: cancelled, nothing is called, waiting copies see the end.
+    auto pending = catalog->LoadAsset<TextAsset>("Notes.json");
+    LoadHandle<TextAsset> copy = pending;
+    bool called = false;
+    pending.OnCompleted([&](LoadHandle<TextAsset>) { called = true; });
+    pending.Release();
+    Frames(1);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(copy.Valid());
+    EXPECT_TRUE(copy.IsDone());
+    EXPECT_EQ(copy.Result(), nullptr);
+    EXPECT_EQ(catalog->PendingCount(), 0u);
+}
+
+TEST_F(CatalogTest, ManyAddressesAndLabelLocationsLoadAsOneOperation) {
+    auto texts = catalog->LoadAssets<TextAsset>({"Twin", "Notes"});
+    auto json = catalog->LoadLocations("Json");
+    auto none = catalog->LoadLocations("NoSuchLabel");
+    EXPECT_FALSE(texts.IsDone());
+    EXPECT_FALSE(json.IsDone());
+    Frames(1);
+    ASSERT_NE(texts.Result(), nullptr);
+    std::vector<std::string> got;
+    for (auto& t : *texts.Result()) got.push_back(t->text);
+    EXPECT_EQ(got, (std::vector<std::string>{"first twin\n", "second twin\n", "notes text\n"}));
+
+    ASSERT_NE(json.Result(), nullptr);
+    std::vector<std::string> paths;
+    for (auto& e : *json.Result()) paths.push_back(e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Assets/Json/Notes.json", "Assets/Json/Twin.json",
+                                               "Assets/Extra/Twin.json", "Assets/Json/Lost.json"}));
+    EXPECT_EQ(none.Status(), LoadStatus::Failed);
+
+    auto located = catalog->LoadAssetAt<TextAsset>(json.Result()->at(2));
+    Frames(1);
+    ASSERT_NE(located.Result(), nullptr);
+    EXPECT_EQ(located.Result()->text, "second twin\n");
+}
+
+TEST_F(CatalogTest, ManifestProblemsAreReportedAndLeaveTheCatalogueEmpty) {
+    struct Case {
+        const char* what;
+        const char* manifest;  // null: no manifest at all
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no manifest", nullptr, "no readable catalog.json"},
+        {"not JSON", "{\"assets\": [", "expected {\"assets\":[...]}"},
+        {"wrong shape", "{\"files\": []}", "expected {\"assets\":[...]}"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto root = dataDir / ("root" + std::to_string(n++));
+        std::filesystem::create_directories(root);
+        if (c.manifest) Write(root / "catalog.json", c.manifest);
+        logs.clear();
+        EXPECT_FALSE(catalog->Open({root}));
+        EXPECT_TRUE(catalog->Entries().empty());
+        EXPECT_TRUE(Logged(c.message));
+    }
+    // An entry without its strings is skipped; the others stay.
+    const auto root = dataDir / "partial";
+    Write(root / "catalog.json", R"({"assets":[{"path":"A"},{"path":"B","file":"b.txt","kind":"text"}]})");
+    logs.clear();
+    EXPECT_TRUE(catalog->Open({root}));
+    ASSERT_EQ(catalog->Entries().size(), 1u);
+    EXPECT_EQ(catalog->Entries()[0].path, "B");
+    EXPECT_TRUE(Logged("entry 0 needs"));
+}
+
+TEST_F(CatalogTest, FilesAreFoundUnderAnyRootAndGeneratedManifestsJoinIn) {
+    const auto source = dataDir / "source";
+    const auto generated = dataDir / "generated";
+    Write(source / "catalog.json",
+          R"({"assets":[{"path":"Assets/Json/Made.json","file":"made/Made.json","label":"Json","kind":"text"}]})");
+    Write(generated / "catalog.generated.json",
+          R"({"assets":[{"path":"Assets/Json/Extra.json","file":"Extra.json","label":"Json","kind":"text"}]})");
+    Write(generated / "made/Made.json", "made at build time");
+    Write(generated / "Extra.json", "extra");
+    ASSERT_TRUE(catalog->Open({source, generated}));
+    EXPECT_EQ(catalog->Entries().size(), 2u);
+    auto made = catalog->LoadAsset<TextAsset>("Made.json");
+    auto extra = catalog->LoadAsset<TextAsset>("Extra.json");
+    Frames(1);
+    ASSERT_TRUE(made.Result() && extra.Result());
+    EXPECT_EQ(made.Result()->text, "made at build time");
+    EXPECT_EQ(extra.Result()->text, "extra");
+}
