@@ -149,6 +149,12 @@ bool Catalog::ReadManifest(const fs::path& manifest, size_t r) {
             continue;
         }
         str("label", e.label);
+        // Pictures say how big they are in the world and where they hang from.
+        if (auto it = a.find("ppu"); it != a.end() && it->is_number() && it->get<double>() > 0)
+            e.ppu = it->get<float>();
+        if (auto it = a.find("pivot"); it != a.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() &&
+                                       (*it)[1].is_number())
+            e.pivot = Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
         entries_.push_back(std::move(e));
     }
     return true;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -29,6 +30,8 @@ struct CatalogEntry {
     std::string label;  // "GamePrefabs", "Sprites", "SpriteAtlas", "Json", "Audios"
     std::string kind;   // "template", "text", "data", "sprite", "atlas", "audio", "texture", ...
     size_t root = 0;    // index of the content root whose manifest lists it
+    float ppu = 100;    // pictures: pixels per world unit
+    Vec2 pivot{0.5f, 0.5f};  // pictures: the point they are placed by (0,0 bottom-left)
     bool operator==(const CatalogEntry&) const = default;
 };
 
