@@ -1,7 +1,26 @@
-#include "engine/Engine.h"
+// Tobbi Mini: balloons to pop and mini-games for toddlers.
+#include <cstdio>
+#include <string>
 
-int main() {
-    engine::Engine engine;
-    engine.Step(1.0 / 60.0);
-    return 0;
+#include "app/AppSetup.h"
+#include "engine/Host.h"
+#include "engine/Log.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = engine::ParseHostOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "tobbi-mini: %s\n%s", error.c_str(), engine::HostUsage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(engine::HostUsage(), stdout);
+        return 0;
+    }
+    engine::Host host(*options);
+    if (!app::SetUpContent(host.engine())) return 1;
+    // `--scene FILE` opens one scene on its own (engine showcases, content checks).
+    if (!options->startScene.empty()) host.engine().scenes().SetBuildList({options->startScene});
+    host.engine().scenes().LoadSceneAsync(0);
+    return host.Run();
 }

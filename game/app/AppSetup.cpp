@@ -1,0 +1,60 @@
+#include "app/AppSetup.h"
+
+#include <unistd.h>
+
+#include <array>
+
+#include "engine/AssetLoaders.h"
+#include "engine/Catalog.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+
+namespace app {
+
+namespace {
+std::filesystem::path ExecutableDir() {
+    std::array<char, 4096> buf{};
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return {};
+    return std::filesystem::path(std::string(buf.data(), static_cast<size_t>(n))).parent_path();
+}
+}  // namespace
+
+std::vector<std::filesystem::path> ContentRoots() {
+    std::vector<std::filesystem::path> roots;
+    auto add = [&](const std::filesystem::path& p) {
+        std::error_code ec;
+        if (std::filesystem::exists(p / "catalog.json", ec) || std::filesystem::exists(p / "catalog.generated.json", ec))
+            roots.push_back(p);
+    };
+    // Next to the program first (a build tree or an install), then the source tree it was built from.
+    const std::filesystem::path exe = ExecutableDir();
+    if (!exe.empty()) {
+        add(exe / "content");
+        add(exe.parent_path() / "share" / "tobbi-mini" / "content");
+    }
+    add(std::filesystem::path(TOBBI_SOURCE_DIR) / "content");
+    return roots;
+}
+
+std::vector<std::string> BuildList() {
+    // Index: 0 start-up, 1 selection, 2 game; 5 home; 6 and 8 are named but unused.
+    return {"scenes/Startup.scene.json", "scenes/Selection.scene.json", "scenes/Game.scene.json", "", "",
+            "scenes/Home.scene.json"};
+}
+
+bool SetUpContent(engine::Engine& engine) {
+    engine::Catalog& catalog = engine.Module<engine::Catalog>();
+    engine::RegisterMediaLoaders(catalog);
+    const auto roots = ContentRoots();
+    if (roots.empty() || !catalog.Open(roots)) {
+        engine::log::Error("The game's content was not found (looked next to the program and in the source tree)");
+        return false;
+    }
+    engine::InstallTemplateSceneBuilder(engine, catalog);
+    engine.scenes().SetBuildList(BuildList());
+    return true;
+}
+
+}  // namespace app
