@@ -20,7 +20,8 @@ struct ComponentExtensions {
         return behaviour->StartRoutine(_WaitForAndInvoke(std::move(func), std::move(action)));
     }
     static engine::Routine _WaitForAndInvoke(std::function<bool()> func, std::function<void()> action) {
-        co_await engine::Until(std::move(func));
+        engine::Until wait(std::move(func));  // named: see the note on temporaries in Routine.h
+        co_await wait;
         if (action) action();
     }
 };

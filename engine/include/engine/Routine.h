@@ -10,6 +10,11 @@
 // EndOfFrame, Until(predicate) (tested first when reached, then once per frame), another Routine
 // (runs it nested and waits for its end), a RoutineHandle (waits for that routine's end), or any
 // object with `bool IsDone() const` (catalogue loads, scene loads).
+//
+// Note: GCC 12 may destroy a temporary twice when it is created inside a `co_await` expression and
+// owns something (a lambda capturing a shared pointer, a std::function). Name such a wait first:
+//   Until wait([h] { return h.IsDone(); });
+//   co_await wait;
 #include <concepts>
 #include <functional>
 #include <memory>
