@@ -1,13 +1,20 @@
 #include "app/Log.h"
 
+#include "app/PluginManager.h"
+
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/StaticState.h"
 
 namespace {
+bool Enabled() {
+    if (Log::IsEnabled) return Log::IsEnabled();
+    return PluginManager::Instance && PluginManager::Instance->showLog;
+}
+
 void Write(std::string_view msg) {
-    if (!Log::IsEnabled || !Log::IsEnabled()) return;
+    if (!Enabled()) return;
     // Errors go out at the same level as ordinary lines.
     engine::log::Info(std::string("Plugin Manager: ").append(msg));
 }

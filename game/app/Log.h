@@ -9,6 +9,6 @@ public:
     static void Print(std::string_view msg);
     static void PrintError(std::string_view msg);
 
-    // The facade installs this: true while it exists and wants logging.
+    // Replaces the facade's switch (tests); empty: write while the facade exists and `showLog` is on.
     static inline std::function<bool()> IsEnabled;
 };

@@ -1,0 +1,8 @@
+#include "app/AddressablesInitHandler.h"
+
+#include "app/AddressablesHelper.h"
+#include "engine/ComponentRegistry.h"
+
+void AddressablesInitHandler::OnStart() { AddressablesHelper::Init(AddressableLabels::HelperOrder()); }
+
+TOBBI_REGISTER_COMPONENT(AddressablesInitHandler);
