@@ -257,10 +257,18 @@ json Driver::Execute(const std::string& rawLine, bool& quit) {
     return Fail("unknown command: " + cmd);
 }
 
+namespace {
+// Blank lines and comments get no reply.
+bool Skipped(const std::string& line) {
+    const size_t i = line.find_first_not_of(" \t\r");
+    return i == std::string::npos || line[i] == '#';
+}
+}  // namespace
+
 int Driver::RunControl(std::istream& in, std::ostream& out) {
     bool quit = false;
     for (std::string line; !quit && std::getline(in, line);) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (Skipped(line)) continue;
         out << Execute(line, quit).dump() << "\n";
         out.flush();
     }
@@ -272,7 +280,7 @@ int Driver::RunScript(std::istream& in, std::ostream& out) {
     int lineNo = 0;
     for (std::string line; !quit && std::getline(in, line);) {
         ++lineNo;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (Skipped(line)) continue;
         const json reply = Execute(line, quit);
         out << reply.dump() << "\n";
         if (!reply.value("ok", false)) {
