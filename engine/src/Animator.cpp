@@ -1,4 +1,5 @@
 #include "engine/Animator.h"
+#include "engine/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -343,4 +344,8 @@ bool Animator::CallEvent(size_t index) {
     return false;
 }
 
+}  // namespace engine
+
+namespace engine {
+TOBBI_REGISTER_COMPONENT(Animator);
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/AudioSource.h"
+#include "engine/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,4 +194,8 @@ void AudioSource::Release(bool recordPath) {
     system_ = nullptr;
 }
 
+}  // namespace engine
+
+namespace engine {
+TOBBI_REGISTER_COMPONENT(AudioSource);
 }  // namespace engine

@@ -189,6 +189,8 @@ const CatalogEntry* Catalog::FindEntry(std::string_view address, std::string_vie
     return nullptr;
 }
 
+const std::string Catalog::kNoLocations = "No locations for label: ";
+
 LoadHandle<std::vector<CatalogEntry>> Catalog::LoadLocations(std::string label, std::string kind) {
     return LoadHandle<std::vector<CatalogEntry>>(
         Request([this, label = std::move(label), kind = std::move(kind)](std::string& error) -> std::shared_ptr<void> {
@@ -196,7 +198,7 @@ LoadHandle<std::vector<CatalogEntry>> Catalog::LoadLocations(std::string label, 
             for (const CatalogEntry& e : entries_)
                 if (e.label == label && (kind.empty() || e.kind == kind)) found->push_back(e);
             if (found->empty()) {
-                error = "No locations for label: " + label;
+                error = kNoLocations + label;
                 return nullptr;
             }
             return found;
@@ -248,7 +250,8 @@ void Catalog::OnFrameBegin() {
         } else {
             s.status = LoadStatus::Failed;
             s.error = error.empty() ? std::string("Load failed") : error;
-            log::Error("Catalog: " + s.error);
+            // A label without locations is an answer, not a fault: whoever asked decides what it means.
+            if (!s.error.starts_with(kNoLocations)) log::Error("Catalog: " + s.error);
         }
         std::vector<std::function<void()>> callbacks;
         callbacks.swap(s.completed);

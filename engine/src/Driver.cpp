@@ -283,6 +283,7 @@ int Driver::RunScript(std::istream& in, std::ostream& out) {
         if (Skipped(line)) continue;
         const json reply = Execute(line, quit);
         out << reply.dump() << "\n";
+        out.flush();
         if (!reply.value("ok", false)) {
             log::Error("Script stopped at line " + std::to_string(lineNo) + ": " + reply.value("error", ""));
             return 1;

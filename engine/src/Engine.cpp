@@ -20,7 +20,9 @@ Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
 }
 
 Engine::~Engine() {
-    // Tear the scenes down while the modules still exist, then forget the modules.
+    // Tear the scenes down while the modules still exist (and while destroy callbacks can still
+    // reach the scene manager), then forget the modules.
+    scenes_->ShutDown();
     scenes_.reset();
     routines_.reset();
     modules_.clear();

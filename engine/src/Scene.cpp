@@ -43,8 +43,10 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine), kept_(std::make_un
     kept_->loaded_ = true;
 }
 
-SceneManager::~SceneManager() {
-    // Shutting down: objects get their destroy callbacks, but nobody is told of scene unloads.
+SceneManager::~SceneManager() { ShutDown(); }
+
+void SceneManager::ShutDown() {
+    // Objects get their destroy callbacks, but nobody is told of scene unloads.
     UnloadAll(false);
     for (auto& r : kept_->roots_) engine_.DestroySubtree(*r);
     kept_->roots_.clear();

@@ -40,4 +40,5 @@ if ! sox -h 2>/dev/null | grep -qw vorbis; then
 fi
 
 # -B: no bytecode caches in the source tree
-exec python3 -B "$here/build.py" "$out" --audio-ext "$audio_ext"
+python3 -B "$here/build.py" "$out" --audio-ext "$audio_ext"
+python3 -B "$here/scenes.py" "$out"

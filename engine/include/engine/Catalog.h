@@ -140,7 +140,9 @@ public:
     LoadHandle<std::vector<std::shared_ptr<T>>> LoadAssets(std::vector<std::string> addresses);
     template <class T>
     LoadHandle<std::vector<std::shared_ptr<T>>> LoadAssetsAt(std::vector<CatalogEntry> locations);
-    // The locations of a label (optionally of one kind only), in manifest order.
+    // The locations of a label (optionally of one kind only), in manifest order. A label without
+    // any fails quietly with an error text starting with kNoLocations.
+    static const std::string kNoLocations;
     LoadHandle<std::vector<CatalogEntry>> LoadLocations(std::string label, std::string kind = "");
 
     // Loads at once: the dependencies of templates and data assets load with them. An exact path

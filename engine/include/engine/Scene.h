@@ -85,6 +85,8 @@ public:
 
     // Frame hook: performs the loads requested before this frame.
     void ProcessPendingLoads();
+    // Destroys every object of every scene, the kept ones too (the engine shutting down).
+    void ShutDown();
 
 private:
     struct PendingLoad {

@@ -1,0 +1,56 @@
+#include "app/RateUsDialogHandler.h"
+
+#include "app/CommonCanvasHandler.h"
+#include "app/GameConstants.h"
+#include "app/PluginManager.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Services.h"
+#include "parent/EmailHandler.h"
+
+using namespace engine;
+
+void RateUsDialogHandler::OnStart() {
+    if (CommonCanvasHandler::Instance) CommonCanvasHandler::Instance->InitPanel(rateUsDialog.get());
+}
+
+bool RateUsDialogHandler::CallMethod(std::string_view name, const MethodArg&) {
+    if (name == "OpenRateUsDialog") OpenRateUsDialog();
+    else if (name == "CloseRateUsDialog") CloseRateUsDialog();
+    else if (name == "OnClick_RateUs") OnClick_RateUs();
+    else if (name == "OnClick_GiveFeedback") OnClick_GiveFeedback();
+    else return false;
+    return true;
+}
+
+void RateUsDialogHandler::OpenRateUsDialog() {
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, rateUsDialog.get());
+}
+
+void RateUsDialogHandler::CloseRateUsDialog() {
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, rateUsDialog.get());
+}
+
+namespace {
+// The gate comes in once the dialog has left, so the two panels never share the backdrop.
+void GateAfterDialog(Component& owner, const char* name, std::function<void()> onAccessGranted) {
+    GameConstants::SetParentalGateOpen(true);
+    owner.Invoke(name, CommonCanvasHandler::AnimDuration, [action = std::move(onAccessGranted)] {
+        if (PluginManager::Instance) PluginManager::Instance->ShowParentalGate(action);
+    });
+}
+}  // namespace
+
+void RateUsDialogHandler::OnClick_RateUs() {
+    CloseRateUsDialog();
+    GateAfterDialog(*this, "RateUsGate", [] {
+        Platform().prefs().SetInt("Rated", 1);
+        PluginManager::Instance->OpenRateUsInStore();
+    });
+}
+
+void RateUsDialogHandler::OnClick_GiveFeedback() {
+    CloseRateUsDialog();
+    GateAfterDialog(*this, "FeedbackGate", [] { EmailHandler::SendEmail(""); });
+}
+
+TOBBI_REGISTER_COMPONENT(RateUsDialogHandler);

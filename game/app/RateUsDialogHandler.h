@@ -1,0 +1,21 @@
+#pragma once
+// The app's own rate-us dialog.
+#include "engine/Fields.h"
+#include "engine/Object.h"
+
+class RateUsDialogHandler : public engine::Component {
+public:
+    TOBBI_COMPONENT(RateUsDialogHandler)
+
+    engine::Ref<engine::SceneObject> rateUsDialog;
+
+    void Fields(engine::FieldVisitor& v) override { v("rateUsDialog", rateUsDialog); }
+    void OnStart() override;
+    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+
+    void OpenRateUsDialog();
+    void CloseRateUsDialog();
+    // Both buttons lead out of the app, so an adult passes the parental gate first.
+    void OnClick_RateUs();
+    void OnClick_GiveFeedback();
+};

@@ -1,0 +1,26 @@
+#include "screens/UiButtonClickHandler.h"
+
+#include "app/GameConstants.h"
+#include "app/PluginManager.h"
+#include "engine/ComponentRegistry.h"
+
+bool UiButtonClickHandler::CallMethod(std::string_view name, const engine::MethodArg&) {
+    if (name == "OnClickSettingsButton") OnClickSettingsButton();
+    else if (name == "OnClickPlayButton") OnClickPlayButton();
+    else return false;
+    return true;
+}
+
+void UiButtonClickHandler::OnClickSettingsButton() {
+    PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
+    PluginManager::Instance->ShowParentalGate([] { PluginManager::Instance->ShowSettings(); });
+    // The touch-driven play buttons ignore touches while the gate is up; the gate clears it.
+    GameConstants::SetParentalGateOpen(true);
+}
+
+void UiButtonClickHandler::OnClickPlayButton() {
+    PluginManager::Instance->PlaySound(_playButtonClip);
+    PluginManager::Instance->SwitchSceneAndWait(GameScenes::SelectionScene, true);
+}
+
+TOBBI_REGISTER_COMPONENT(UiButtonClickHandler);

@@ -1,0 +1,20 @@
+#pragma once
+// Play and settings buttons of a home view: the settings open only behind the parental gate.
+#include <memory>
+
+#include "engine/AudioClip.h"
+#include "engine/Fields.h"
+#include "engine/Object.h"
+
+class UiButtonClickHandler : public engine::Component {
+public:
+    TOBBI_COMPONENT(UiButtonClickHandler)
+
+    std::shared_ptr<engine::AudioClip> _playButtonClip;
+
+    void Fields(engine::FieldVisitor& v) override { v("_playButtonClip", _playButtonClip); }
+    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+
+    void OnClickSettingsButton();
+    void OnClickPlayButton();
+};

@@ -1,0 +1,307 @@
+"""Writes the app's scenes, object templates and the splash into the content folder.
+
+The scenes are plain JSON in the engine's template format; this file only saves us from typing
+anchors and sizes by hand. UI sizes are layout units of a 1920x1080 reference screen.
+"""
+from __future__ import annotations
+
+import json
+import sys
+from pathlib import Path
+
+SPRITES = "Assets/Sprites"
+AUDIOS = "Assets/Audios"
+
+# --- building blocks -----------------------------------------------------------------------------
+
+
+def obj(name, *components, children=(), **extra):
+    o = {"name": name}
+    o.update(extra)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    return {"type": type_, "fields": fields} if fields else {"type": type_}
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    anchor_max = anchor_max or anchor_min
+    return comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
+                anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def stretch():
+    return rect((0, 0), (1, 1), size=(0, 0))
+
+
+def image(sprite=None, color=None, raycast=True, sliced=False, border=None):
+    f = {"raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = f"{SPRITES}/{sprite}"
+    if color:
+        f["color"] = color
+    if sliced:
+        f["type"] = 1
+        f["border"] = border or {"left": 40, "right": 40, "top": 40, "bottom": 40}
+    return comp("Image", **f)
+
+
+def text(value, size=56, color="#5A3E8C", align=4, bold=True, raycast=False):
+    return comp("Text", text=value, fontSize=size, color=color, alignment=align, fontStyle=1 if bold else 0,
+                raycastTarget=raycast)
+
+
+def call(target, component, method, arg_kind="", **arg):
+    c = {"target": target, "component": component, "method": method}
+    if arg_kind:
+        c["argKind"] = arg_kind
+        c.update(arg)
+    return c
+
+
+def button(name, sprite, pos, size, label=None, label_size=52, calls=(), anchor=(0.5, 0.5), label_color="#FFFFFF",
+           sliced=False):
+    children = []
+    if label is not None:
+        children.append(obj("Label", stretch(), text(label, label_size, label_color)))
+    # A button in a corner hangs from that corner.
+    return obj(name, rect(anchor, pivot=anchor, pos=pos, size=size), image(sprite, sliced=sliced),
+               comp("Button", onClick=list(calls)), children=children)
+
+
+def canvas(name, order, *children, **extra):
+    return obj(name, comp("Canvas", renderMode=0, sortingOrder=order),
+               comp("CanvasScaler", referenceResolution=[1920, 1080], matchWidthOrHeight=1), stretch(),
+               children=children, **extra)
+
+
+def panel(name, box_size, *content):
+    """A modal panel: a transparent full-screen root (the part that slides) holding a dialog box."""
+    box = obj("Box", rect(size=box_size), image("UI/panel.png", sliced=True, border={"left": 60, "right": 60,
+                                                                                      "top": 60, "bottom": 60}),
+              children=content)
+    return obj(name, stretch(), image(color=[1, 1, 1, 0], raycast=True), children=[box], active=False)
+
+
+def clip(name, length, tracks=(), events=(), loop=False):
+    return {"name": name, "length": length, "loop": loop, "tracks": list(tracks), "events": list(events)}
+
+
+def track(path, prop, *keys):
+    return {"path": path, "property": prop,
+            "keys": [{"time": t, "value": list(v), "interpolation": "smooth"} for t, v in keys]}
+
+
+def event(t, function):
+    return {"time": t, "function": function}
+
+
+# --- the start-up scene: the app facade and its panels --------------------------------------------
+
+OPEN_X = -2200  # curtains parked off screen (wide enough for any aspect)
+
+
+def transition():
+    def slide(name, length, start, end, events):
+        return clip(name, length, [
+            track("CurtainLeft", "RectTransform.anchoredPosition", (0, (start[0], 0)), (length, (end[0], 0))),
+            track("CurtainRight", "RectTransform.anchoredPosition", (0, (start[1], 0)), (length, (end[1], 0))),
+        ], events)
+
+    shown = lambda alpha: track("", "CanvasGroup.alpha", (0, (alpha,)))  # noqa: E731
+    idle = slide("Idle", 0, (OPEN_X, -OPEN_X), (OPEN_X, -OPEN_X), [event(0, "OnLoadingAnimationComplete")])
+    idle["tracks"].append(shown(0))
+    close = slide("Close", 0.4, (OPEN_X, -OPEN_X), (0, 0),
+                  [event(0, "OnLoadingAnimationStart"), event(0, "DisableTouch"),
+                   event(0.4, "OnLoadingAnimationComplete")])
+    close["tracks"].append(shown(1))
+    states = [
+        # The resting state reports a finished close, so the first reveal after start-up can run; it
+        # keeps the curtains hidden, so that reveal (which opens curtains never closed) shows nothing.
+        {"name": "Idle", "clip": idle},
+        {"name": "Close", "clip": close},
+        {"name": "Reveal", "clip": slide("Reveal", 0.4, (0, 0), (OPEN_X, -OPEN_X), [event(0.4, "EnableTouch")])},
+    ]
+    left = obj("CurtainLeft", rect((0, 0), (0.5, 1), pivot=(0.5, 0.5), pos=(OPEN_X, 0), size=(160, 0)),
+               image("Transition/curtain_left.png", raycast=False))
+    right = obj("CurtainRight", rect((0.5, 0), (1, 1), pivot=(0.5, 0.5), pos=(-OPEN_X, 0), size=(160, 0)),
+                image("Transition/curtain_right.png", raycast=False))
+    return obj("Transition", stretch(), comp("CanvasGroup", alpha=0, blocksRaycasts=False),
+               comp("Animator", controller=states, defaultState="Idle"),
+               comp("SceneTransitionEventHandler"), comp("SceneTransitionAnimHandler"),
+               children=[left, right])
+
+
+def popup():
+    return panel("PopUp", (980, 620),
+                 obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(860, 100)), text("", 64)),
+                 obj("Message", rect(pos=(0, 30), size=(860, 220)), text("", 44, "#6B5A8E", bold=False)),
+                 button("PositiveButton", "UI/button_green.png", (200, -200), (360, 120), "OK", sliced=True),
+                 button("NegativeButton", "UI/button_orange.png", (-200, -200), (360, 120), "Cancel", sliced=True))
+
+
+def settings_panel():
+    toggle = lambda name, on, off, pos, method: obj(  # noqa: E731
+        name, rect(pos=pos, size=(220, 220)), image(off),
+        comp("Toggle", isOn=True, graphic=f"PluginManager/CommonCanvas/Settings/Box/{name}/On"),
+        children=[obj("On", stretch(), image(on, raycast=False))])
+    return panel("Settings", (1100, 760),
+                 obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(900, 110)), text("Settings", 72)),
+                 toggle("MusicToggle", "UI/toggle_music_on.png", "UI/toggle_music_off.png", (-170, 60), "OnMusicToggled"),
+                 toggle("SoundsToggle", "UI/toggle_sound_on.png", "UI/toggle_sound_off.png", (170, 60), "OnSoundsToggled"),
+                 obj("MusicLabel", rect(pos=(-170, -85), size=(300, 60)), text("Music", 44)),
+                 obj("SoundsLabel", rect(pos=(170, -85), size=(300, 60)), text("Sounds", 44)),
+                 button("SupportButton", "UI/button_blue.png", (-230, -220), (400, 120), "Support",
+                        calls=[call("PluginManager", "SettingsHandler", "OnSupportClicked")], sliced=True),
+                 button("RateButton", "UI/button_pink.png", (230, -220), (400, 120), "Rate us",
+                        calls=[call("PluginManager", "SettingsHandler", "OnRateUsClicked")], sliced=True),
+                 obj("Version", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(600, 50)),
+                     text("Version: ", 32, "#9C8DB8", bold=False)),
+                 button("CloseButton", "UI/button_close.png", (-20, -20), (130, 130), anchor=(1, 1)))
+
+
+def rate_us_panel():
+    return panel("RateUs", (1000, 640),
+                 obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(900, 110)),
+                     text("Enjoying Tobbi Mini?", 66)),
+                 obj("Stars", rect(pos=(0, 60), size=(520, 120)), image("UI/star.png", raycast=False,
+                                                                         color=[1, 1, 1, 1])),
+                 obj("Message", rect(pos=(0, -60), size=(860, 100)),
+                     text("Grown-ups: a kind word helps us a lot!", 40, "#6B5A8E", bold=False)),
+                 button("RateButton", "UI/button_green.png", (210, -220), (380, 120), "Rate us",
+                        calls=[call("PluginManager", "RateUsDialogHandler", "OnClick_RateUs")], sliced=True),
+                 button("FeedbackButton", "UI/button_blue.png", (-210, -220), (380, 120), "Feedback",
+                        calls=[call("PluginManager", "RateUsDialogHandler", "OnClick_GiveFeedback")], sliced=True),
+                 button("CloseButton", "UI/button_close.png", (-20, -20), (130, 130), anchor=(1, 1),
+                        calls=[call("PluginManager", "RateUsDialogHandler", "CloseRateUsDialog")]))
+
+
+def parental_gate():
+    slots = [obj(f"Slot{i}", rect(pos=(-255 + i * 170, 110), size=(140, 170)), image("UI/year_slot.png", raycast=False),
+                 children=[obj("Digit", stretch(), text("-", 84))]) for i in range(4)]
+    keys = []
+    for i in range(10):
+        row, col = divmod(i, 5)
+        keys.append(obj(f"Key{i + 1}", rect(pos=(-340 + col * 170, -90 - row * 160), size=(150, 145)),
+                        image("UI/key.png"), comp("Button"),
+                        children=[obj("Label", stretch(), text("", 72))]))
+    return panel("ParentalGate", (1100, 820),
+                 obj("Question", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(1000, 100)),
+                     text("Grown-ups only", 66)),
+                 obj("Hint", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -135), size=(1000, 60)),
+                     text("Please enter your year of birth", 40, "#6B5A8E", bold=False)),
+                 obj("Slots", rect(size=(0, 0)), children=slots),
+                 obj("Keypad", rect(size=(0, 0)), children=keys),
+                 button("CloseButton", "UI/button_close.png", (-20, -20), (130, 130), anchor=(1, 1)))
+
+
+def startup_scene():
+    common = [(0, "Music/home.ogg"), (1, "Common/play_click.ogg"), (2, "Common/button_click.ogg"),
+              (3, "Common/right.ogg"), (4, "Common/wrong.ogg"), (5, "Common/item_pick.ogg"),
+              (6, "Music/game_1.ogg"), (7, "Common/error.ogg")]
+    gate = "PluginManager/CommonCanvas/ParentalGate"
+    facade = obj(
+        "PluginManager",
+        comp("PluginManager", showLog=True),
+        comp("SceneHandler", transitionObj="PluginManager/TransitionCanvas/Transition",
+             transitionAnimator="PluginManager/TransitionCanvas/Transition#Animator", closeAnimLabel="Close",
+             revealAnimLabel="Reveal"),
+        comp("LoadingSceneHandler", transitionObj="PluginManager/TransitionCanvas/Transition", closeAnimLabel="Close",
+             revealAnimLabel="Reveal"),
+        comp("AudioHandler", commonSounds=[{"name": n, "audioClip": f"{AUDIOS}/{p}"} for n, p in common]),
+        comp("AudioSource", loop=True, playOnAwake=False),
+        comp("AudioSource", playOnAwake=False),
+        comp("CommonCanvasHandler", commonCanvas="PluginManager/CommonCanvas#Canvas", commonCanvas_2="PluginManager/TransitionCanvas#Canvas",
+             backgroundPanel="PluginManager/CommonCanvas/Backdrop"),
+        comp("TouchBlockHandler", touchBlockPanel="PluginManager/TouchBlockCanvas/TouchBlocker"),
+        comp("PopUpDialogHandler", popUpDailog="PluginManager/CommonCanvas/PopUp", titleField="PluginManager/CommonCanvas/PopUp/Box/Title",
+             messageField="PluginManager/CommonCanvas/PopUp/Box/Message",
+             positiveBtn="PluginManager/CommonCanvas/PopUp/Box/PositiveButton",
+             negativeBtn="PluginManager/CommonCanvas/PopUp/Box/NegativeButton"),
+        comp("SettingsHandler", settings="PluginManager/CommonCanvas/Settings",
+             musicToggleBtn="PluginManager/CommonCanvas/Settings/Box/MusicToggle",
+             soundsToggleBtn="PluginManager/CommonCanvas/Settings/Box/SoundsToggle",
+             versionInfoTMP="PluginManager/CommonCanvas/Settings/Box/Version"),
+        comp("RateUsDialogHandler", rateUsDialog="PluginManager/CommonCanvas/RateUs"),
+        comp("ParentalGateHandler", parentalGate=gate,
+             inputTexts=[f"{gate}/Box/Slots/Slot{i}/Digit" for i in range(4)],
+             inputButtons=[f"{gate}/Box/Keypad/Key{i + 1}" for i in range(10)]),
+        comp("InAppReview"),
+        children=[
+            canvas("CommonCanvas", 40,
+                   obj("Backdrop", stretch(), image(color=[0, 0, 0, 0]), active=False),
+                   popup(), settings_panel(), rate_us_panel(), parental_gate()),
+            canvas("TransitionCanvas", 50, transition()),
+            canvas("TouchBlockCanvas", 60,
+                   obj("TouchBlocker", stretch(), image(color=[0, 0, 0, 0], raycast=True))),
+        ])
+    camera = obj("Main Camera",
+                 comp("Camera", orthographicSize=5.76, backgroundColor="#FFF6E9"),
+                 comp("SplashVideoPlayer", playOnAwake=False),
+                 comp("SplashScreenHandler", mainCamera="Main Camera#Camera", homeScreenMusic=f"{AUDIOS}/Music/home.ogg"),
+                 tag="MainCamera", position=[0, 0, -10])
+    sound_manager = obj("SoundManager", comp("SoundManager"), comp("AudioSource", loop=True, playOnAwake=False))
+    return {"objects": [camera, facade, sound_manager]}
+
+
+def splash_template():
+    bounce = clip("Bounce", 2.4, [
+        track("Logo", "uniformScale", (0, (0.2,)), (0.5, (1.15,)), (0.8, (1.0,)), (2.0, (1.0,)), (2.4, (1.05,))),
+    ])
+    return obj("Splash", comp("Animator", controller=[{"name": "Bounce", "clip": bounce}], defaultState="Bounce"),
+               children=[
+                   obj("Logo", comp("SpriteRenderer", sprite=f"{SPRITES}/UI/logo.png", sortingLayerName="UI"),
+                       scale=[3, 3, 1]),
+                   obj("Tagline", comp("WorldText", text="Pop, play and learn!", fontSize=0.6, color="#8A6BC9",
+                                        sortingLayerName="UI"), position=[0, -2.6, 0]),
+               ])
+
+
+# --- the selection scene (a first version: home view with the parent area) -----------------------
+
+def selection_scene():
+    camera = obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor="#8CCBFF"), tag="MainCamera",
+                 position=[0, 0, -10])
+    sky = obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/meadow.png", sortingLayerName="Background"),
+              position=[0, 0, 5])
+    ui = canvas("HomeCanvas", 10,
+                obj("Logo", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(720, 360)),
+                    image("UI/logo.png", raycast=False)),
+                button("PlayButton", "UI/button_play.png", (0, -80), (300, 300),
+                       calls=[call("Home", "UiButtonClickHandler", "OnClickPlayButton")]),
+                button("SettingsButton", "UI/button_settings.png", (-40, -40), (150, 150), anchor=(1, 1),
+                       calls=[call("Home", "UiButtonClickHandler", "OnClickSettingsButton")]))
+    home = obj("Home", comp("UiButtonClickHandler", _playButtonClip=f"{AUDIOS}/Common/play_click.ogg"),
+               comp("RevealOnStart"), children=[ui])
+    return {"objects": [camera, sky, home]}
+
+
+def main(out_dir: str) -> None:
+    out = Path(out_dir)
+    files = {
+        "scenes/Startup.scene.json": startup_scene(),
+        "scenes/Selection.scene.json": selection_scene(),
+        "templates/Splash.template.json": splash_template(),
+        "raw/WuzzoSplashScreenPortrait.splash.json": {"duration": 2.5, "template": "Assets/Splash/Splash.template.json"},
+    }
+    catalog = {"assets": [
+        {"path": "Assets/Splash/Splash.template.json", "file": "templates/Splash.template.json",
+         "label": "GamePrefabs", "kind": "template"},
+    ]}
+    files["catalog.json"] = catalog
+    for rel, data in files.items():
+        path = out / rel
+        path.parent.mkdir(parents=True, exist_ok=True)
+        new = json.dumps(data, indent=1) + "\n"
+        if not path.exists() or path.read_text(encoding="utf-8") != new:
+            path.write_text(new, encoding="utf-8")
+    print(f"content: wrote {len(files)} scene and template files")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
