@@ -115,6 +115,9 @@ TEST_F(DriverTest, AScriptTapsStepsTakesAScreenshotAndReadsTheTree) {
     EXPECT_GT(star.r, 200);
     EXPECT_GT(star.g, 140);
     EXPECT_LT(star.b, 120);
+    const engine::Rgba8 button = png->GetPixel(505, 325);  // the green UI button, bottom right
+    EXPECT_GT(button.g, button.r + 40);
+    EXPECT_GT(button.g, button.b + 40);
 }
 
 TEST_F(DriverTest, AFailedCommandStopsAScriptWithStatusOne) {
