@@ -1,11 +1,9 @@
-// Frame cost of a busy scene at 1280x720: 200 drifting, turning sprites in four sorting orders and
-// 20 looping particle effects, seen by one camera. The whole frame is timed (engine step with its
+// Frame cost of a busy scene at 1280x720: 200 drifting, turning sprites in four sorting orders (100
+// of them balloons with kinematic bodies and circle colliders, moved by code, as balloon games move
+// theirs) and 20 looping particle effects, seen by one camera. The whole frame is timed (engine step with its
 // update, the scene renderer's draw-list build, the headless render), on the driver headless picks
 // by itself (OpenGL on Mesa's llvmpipe where present) and on SDL's software renderer; the build of
 // the draw list is also timed alone.
-//
-// Physics bodies for the balloons are still to come: when they land, give the sprites bodies and
-// colliders here so the number stays the cost of a real balloon screen.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -20,6 +18,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
 #include "engine/Renderer.h"
 #include "engine/SceneRenderer.h"
 #include "engine/Screen.h"
@@ -75,6 +74,10 @@ struct BusyScene {
             auto* r = o->AddComponent<SpriteRenderer>();
             r->sprite = atlas->Sprites()[static_cast<size_t>(i) % atlas->Sprites().size()];
             r->sortingOrder = i % 4;
+            if (i < 100) {
+                o->AddComponent<Rigidbody2D>()->bodyType = BodyType2D::Kinematic;
+                o->AddComponent<CircleCollider2D>()->radius = 0.45f;
+            }
             auto* d = o->AddComponent<Drift>();
             d->speed = random.Range(0.5f, 2.0f);
             d->spin = random.Range(-30.0f, 30.0f);
@@ -120,7 +123,7 @@ void Finish(Renderer& renderer) {
     benchmark::DoNotOptimize(pixel);
 }
 
-void BM_SceneFrame200Sprites20Effects(benchmark::State& state) {
+void BM_SceneFrame200Sprites20Effects100Bodies(benchmark::State& state) {
     auto renderer = MakeHeadless(state.range(0) == 1);
     if (!renderer) {
         state.SkipWithError("no renderer");
@@ -142,7 +145,7 @@ void BM_SceneFrame200Sprites20Effects(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(s.scene().LastDrawnCount());
     state.SetLabel(renderer->DriverName());
 }
-BENCHMARK(BM_SceneFrame200Sprites20Effects)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame200Sprites20Effects100Bodies)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
 
 // The CPU side alone: sorting, culling and filling the draw list.
 void BM_SceneDrawListBuild(benchmark::State& state) {
