@@ -17,6 +17,19 @@ constexpr float kMitreLimit = 4.0f;
 
 }  // namespace
 
+Vec2 LineJoinOffset(std::span<const Vec2> points, std::size_t i, bool closed, float halfWidth) {
+    const std::size_t n = points.size();
+    const Vec2 p = points[i];
+    if (!closed && i == 0) return Perpendicular((points[1] - p).Normalized()) * halfWidth;
+    if (!closed && i + 1 == n) return Perpendicular((p - points[i - 1]).Normalized()) * halfWidth;
+    const Vec2 in = Perpendicular((p - points[(i + n - 1) % n]).Normalized());
+    const Vec2 out = Perpendicular((points[(i + 1) % n] - p).Normalized());
+    const Vec2 mitre = in + out;
+    if (mitre.SqrLength() < 1e-6f) return in * halfWidth;  // the line turns straight back
+    const Vec2 normal = mitre.Normalized();
+    return normal * (halfWidth / std::max(Vec2::Dot(normal, in), 1.0f / kMitreLimit));
+}
+
 void DrawList::Clear() {
     items_.clear();
     vertices_.clear();
@@ -109,27 +122,9 @@ void DrawList::AddLine(std::span<const Vec2> points, float width, Color color, S
     const int base = static_cast<int>(vertices_.size());
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2 p = linePoints_[i];
-        const bool hasPrevious = closed || i > 0;
-        const bool hasNext = closed || i + 1 < n;
-        Vec2 normal;
-        float reach = half;
-        if (!hasPrevious) {
-            normal = Perpendicular((linePoints_[i + 1] - p).Normalized());
-        } else if (!hasNext) {
-            normal = Perpendicular((p - linePoints_[i - 1]).Normalized());
-        } else {
-            const Vec2 in = Perpendicular((p - linePoints_[(i + n - 1) % n]).Normalized());
-            const Vec2 out = Perpendicular((linePoints_[(i + 1) % n] - p).Normalized());
-            const Vec2 mitre = in + out;
-            if (mitre.SqrLength() < 1e-6f) {
-                normal = in;  // the line turns straight back
-            } else {
-                normal = mitre.Normalized();
-                reach = half / std::max(Vec2::Dot(normal, in), 1.0f / kMitreLimit);
-            }
-        }
-        vertices_.push_back({p + normal * reach, c, {0, 0}});
-        vertices_.push_back({p - normal * reach, c, {0, 0}});
+        const Vec2 offset = LineJoinOffset(std::span<const Vec2>(linePoints_.data(), n), i, closed, half);
+        vertices_.push_back({p + offset, c, {0, 0}});
+        vertices_.push_back({p - offset, c, {0, 0}});
     }
     const std::size_t segments = closed ? n : n - 1;
     for (std::size_t s = 0; s < segments; ++s) {

@@ -14,8 +14,6 @@ TOBBI_REGISTER_COMPONENT(LineRenderer);
 
 namespace {
 // The most a mitre may stretch a join, in half widths, as in DrawList::AddLine.
-constexpr float kMitreLimit = 4.0f;
-Vec2 Perpendicular(Vec2 d) { return {-d.y, d.x}; }
 }  // namespace
 
 void LineRenderer::Fields(FieldVisitor& v) {
@@ -102,27 +100,9 @@ void LineRenderer::Draw(const DrawContext& context) {
         const float half = std::fabs(Lerp(startWidth, endWidth, t) * scale);
         const Rgba8 c = ToRgba8(Color::Lerp(startColor, endColor, t));
         const Vec2 p = pts[i];
-        const bool hasPrevious = closed || i > 0;
-        const bool hasNext = closed || i + 1 < n;
-        Vec2 normal;
-        float reach = half;
-        if (!hasPrevious) {
-            normal = Perpendicular((pts[i + 1] - p).Normalized());
-        } else if (!hasNext) {
-            normal = Perpendicular((p - pts[i - 1]).Normalized());
-        } else {
-            const Vec2 in = Perpendicular((p - pts[(i + n - 1) % n]).Normalized());
-            const Vec2 out = Perpendicular((pts[(i + 1) % n] - p).Normalized());
-            const Vec2 mitre = in + out;
-            if (mitre.SqrLength() < 1e-6f) {
-                normal = in;  // the line turns straight back
-            } else {
-                normal = mitre.Normalized();
-                reach = half / std::max(Vec2::Dot(normal, in), 1.0f / kMitreLimit);
-            }
-        }
-        vertices.push_back({p + normal * reach, c, {0, 0}});
-        vertices.push_back({p - normal * reach, c, {0, 0}});
+        const Vec2 offset = LineJoinOffset(std::span<const Vec2>(pts.data(), n), i, closed, half);
+        vertices.push_back({p + offset, c, {0, 0}});
+        vertices.push_back({p - offset, c, {0, 0}});
     }
     const size_t segments = closed ? n : n - 1;
     for (size_t s = 0; s < segments; ++s) {

@@ -49,6 +49,10 @@ struct DrawItem {
     uint32_t indexCount = 0;
 };
 
+// Where the two edges of a thick polyline pass point `i`: the offset from the point to one edge
+// (the other is its negative), `halfWidth` out, with mitred joins cut short at sharp corners.
+Vec2 LineJoinOffset(std::span<const Vec2> points, std::size_t i, bool closed, float halfWidth);
+
 class DrawList {
 public:
     // Forgets the items but keeps the memory for the next frame.
