@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/PointerEvents.h"
+#include "engine/ui/Ui.h"
 
 using namespace engine;
 
@@ -105,4 +106,29 @@ TEST_F(WorldPointerTest, TheObjectInFrontTakesTheTouch) {
     Touch(RawTouchKind::Down, ScreenOf({0, 0, 0}));
     Touch(RawTouchKind::Up, ScreenOf({0, 0, 0}));
     EXPECT_EQ(seen, (std::vector<std::string>{"front.down", "front.up", "front.click"}));
+}
+
+
+TEST_F(WorldPointerTest, AUiButtonInFrontOfAColliderTakesTheTouch) {
+    Box("world", {0, 0, 0}, {6, 6});
+    SceneObject* canvasObject = Make("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    RectTransform::Require(*canvasObject);
+    SceneObject* buttonObject = Make("Button", canvasObject);
+    RectTransform& r = RectTransform::Require(*buttonObject);
+    r.SetSizeDelta({300, 300});
+    buttonObject->AddComponent<Image>();
+    int clicks = 0;
+    buttonObject->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    Frames(1);
+    const Vec2 centre{640, 360};
+    Touch(RawTouchKind::Down, centre);
+    Touch(RawTouchKind::Up, centre);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(seen.empty());  // the collider behind the button heard nothing
+    // Beside the button the collider gets the touch.
+    const Vec2 beside = ScreenOf({2.5f, 0, 0});
+    Touch(RawTouchKind::Down, beside);
+    Touch(RawTouchKind::Up, beside);
+    EXPECT_EQ(seen, (std::vector<std::string>{"world.down", "world.up", "world.click"}));
 }
