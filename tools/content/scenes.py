@@ -103,7 +103,7 @@ def event(t, function):
 
 # --- the start-up scene: the app facade and its panels --------------------------------------------
 
-OPEN_X = -2200  # curtains parked off screen (wide enough for any aspect)
+OPEN_X = -1300  # curtains parked just off a 16:9 screen; hidden between transitions anyway
 
 
 def transition():
@@ -120,16 +120,19 @@ def transition():
                   [event(0, "OnLoadingAnimationStart"), event(0, "DisableTouch"),
                    event(0.4, "OnLoadingAnimationComplete")])
     close["tracks"].append(shown(1))
+    reveal = slide("Reveal", 0.4, (0, 0), (OPEN_X, -OPEN_X), [event(0.4, "EnableTouch")])
+    # Hidden again once open, so parked curtains never peek in on a wider screen.
+    reveal["tracks"].append(track("", "CanvasGroup.alpha", (0, (1,)), (0.39, (1,)), (0.4, (0,))))
     states = [
         # The resting state reports a finished close, so the first reveal after start-up can run; it
         # keeps the curtains hidden, so that reveal (which opens curtains never closed) shows nothing.
         {"name": "Idle", "clip": idle},
         {"name": "Close", "clip": close},
-        {"name": "Reveal", "clip": slide("Reveal", 0.4, (0, 0), (OPEN_X, -OPEN_X), [event(0.4, "EnableTouch")])},
+        {"name": "Reveal", "clip": reveal},
     ]
-    left = obj("CurtainLeft", rect((0, 0), (0.5, 1), pivot=(0.5, 0.5), pos=(OPEN_X, 0), size=(160, 0)),
+    left = obj("CurtainLeft", rect((0, 0), (0.5, 1), pivot=(0.5, 0.5), pos=(OPEN_X, 0), size=(420, 0)),
                image("Transition/curtain_left.png", raycast=False))
-    right = obj("CurtainRight", rect((0.5, 0), (1, 1), pivot=(0.5, 0.5), pos=(-OPEN_X, 0), size=(160, 0)),
+    right = obj("CurtainRight", rect((0.5, 0), (1, 1), pivot=(0.5, 0.5), pos=(-OPEN_X, 0), size=(420, 0)),
                 image("Transition/curtain_right.png", raycast=False))
     return obj("Transition", stretch(), comp("CanvasGroup", alpha=0, blocksRaycasts=False),
                comp("Animator", controller=states, defaultState="Idle"),
