@@ -1,9 +1,13 @@
 #include "engine/AssetLoaders.h"
 
+#include <fstream>
 #include <typeindex>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/AudioClip.h"
 #include "engine/Catalog.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -28,6 +32,23 @@ void RegisterMediaLoaders(Catalog& catalog) {
                                 [](const std::filesystem::path& file, const CatalogEntry&) -> std::shared_ptr<void> {
                                     return Texture::LoadPng(file);
                                 });
+    // An atlas file names its pictures, relative to itself: {"images": {"name": "file.png", ...}}.
+    catalog.RegisterAssetLoader(
+        "atlas", std::type_index(typeid(SpriteAtlas)),
+        [](const std::filesystem::path& file, const CatalogEntry& e) -> std::shared_ptr<void> {
+            std::ifstream in(file);
+            const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+            if (!j.is_object() || !j.contains("images") || !j["images"].is_object()) {
+                log::Error("Sprite atlas '" + e.file + "': expected {\"images\": {\"name\": \"file.png\"}}");
+                return nullptr;
+            }
+            std::vector<std::pair<std::string, std::shared_ptr<Texture>>> images;
+            for (auto& [name, value] : j["images"].items())
+                if (value.is_string())
+                    if (auto t = Texture::LoadPng(file.parent_path() / value.get<std::string>()))
+                        images.emplace_back(name, std::move(t));
+            return SpriteAtlas::Pack(StemOf(e.path), images);
+        });
     catalog.RegisterAssetLoader("sprite", std::type_index(typeid(Sprite)),
                                 [](const std::filesystem::path& file, const CatalogEntry& e) -> std::shared_ptr<void> {
                                     auto texture = Texture::LoadPng(file);

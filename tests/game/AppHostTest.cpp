@@ -14,6 +14,8 @@
 #include "app/SettingsHandler.h"
 #include "engine/AudioSource.h"
 #include "engine/AudioSystem.h"
+#include "engine/Catalog.h"
+#include "engine/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "parent/ParentalGateHandler.h"
@@ -181,4 +183,12 @@ TEST_F(AppHostTest, RatedIsSetOnlyByTheRateButtonAndBothLinksWaitForTheGate) {
     EXPECT_EQ(Platform().prefs().GetInt("Rated", 0), 1);
     ASSERT_EQ(openedLinks.size(), 2u);
     EXPECT_EQ(openedLinks[1].rfind("https://", 0), 0u);
+}
+
+TEST_F(AppHostTest, EveryLabelHasContentSoStartUpReportsNoMissingLocations) {
+    EXPECT_FALSE(Logged("No resource locations found"));
+    auto atlas = E().Module<Catalog>().LoadNow<SpriteAtlas>("Assets/SpriteAtlas/Confetti");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->Sprites().size(), 18u);
+    EXPECT_TRUE(atlas->GetSprite("squiggle_red"));
 }

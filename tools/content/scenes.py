@@ -292,9 +292,16 @@ def main(out_dir: str) -> None:
         "templates/Splash.template.json": splash_template(),
         "raw/WuzzoSplashScreenPortrait.splash.json": {"duration": 2.5, "template": "Assets/Splash/Splash.template.json"},
     }
+    # Confetti pieces travel together in one atlas.
+    confetti = {f"{shape}_{colour}": f"../sprites/effects/confetti_{shape}_{colour}.png"
+                for shape in ("circle", "rect", "squiggle")
+                for colour in ("blue", "green", "orange", "purple", "red", "yellow")}
+    files["atlases/Confetti.atlas.json"] = {"images": confetti}
     catalog = {"assets": [
         {"path": "Assets/Splash/Splash.template.json", "file": "templates/Splash.template.json",
          "label": "GamePrefabs", "kind": "template"},
+        {"path": "Assets/SpriteAtlas/Confetti.atlas.json", "file": "atlases/Confetti.atlas.json",
+         "label": "SpriteAtlas", "kind": "atlas"},
     ]}
     files["catalog.json"] = catalog
     for rel, data in files.items():
