@@ -100,7 +100,9 @@ void Rigidbody2D::ApplyMass() {
         return;
     }
     // The shapes' own proportions at unit density, scaled to the mass asked for.
+    // Box2D's vectors are left uninitialised by their constructor: zero them ourselves.
     b2MassData total{};
+    total.center.SetZero();
     auto accumulate = [&](bool solidOnly) {
         for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
             if (solidOnly && f->IsSensor()) continue;
@@ -116,6 +118,7 @@ void Rigidbody2D::ApplyMass() {
 
     const float m = std::isfinite(mass) && mass > 0 ? mass : 1.0f;
     b2MassData out{};
+    out.center.SetZero();
     out.mass = m;
     if (total.mass > 0) {
         const b2Vec2 c = (1.0f / total.mass) * total.center;
