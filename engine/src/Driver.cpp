@@ -1,5 +1,6 @@
 #include "engine/Driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -7,6 +8,8 @@
 #include <sstream>
 
 #include "engine/AudioSystem.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
 #include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Inspect.h"
@@ -60,11 +63,38 @@ std::string Rest(const std::string& line) {
     return line.substr(i, end - i + 1);
 }
 
-std::optional<Rect> ScreenRectOf(SceneObject& o) {
+std::optional<Rect> Union(std::optional<Rect> a, std::optional<Rect> b) {
+    if (!a) return b;
+    if (!b) return a;
+    const float x0 = std::min(a->x, b->x), y0 = std::min(a->y, b->y);
+    const float x1 = std::max(a->x + a->w, b->x + b->w), y1 = std::max(a->y + a->h, b->y + b->h);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<Rect> OwnScreenRect(SceneObject& o) {
     for (auto& c : o.components())
         if (auto* s = dynamic_cast<ScreenRectSource*>(c.get()); s && c->enabled())
             if (auto r = s->ScreenRect()) return r;
+    // A touchable object without a picture of its own: where its collider is.
+    Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    for (auto& c : o.components())
+        if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && c->enabled()) {
+            const Bounds b = col->bounds();
+            const Mat4 toScreen = cam->WorldToScreenPixels();
+            const Vec3 p0 = toScreen.MultiplyPoint(b.min()), p1 = toScreen.MultiplyPoint(b.max());
+            return Rect{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        }
     return std::nullopt;
+}
+
+// The object's own rectangle, or else what its active children show.
+std::optional<Rect> ScreenRectOf(SceneObject& o) {
+    if (auto r = OwnScreenRect(o)) return r;
+    std::optional<Rect> all;
+    for (auto& child : o.children())
+        if (child->activeInHierarchy()) all = Union(all, ScreenRectOf(*child));
+    return all;
 }
 
 std::optional<std::string> TextOf(SceneObject& o) {

@@ -9,97 +9,9 @@ import json
 import sys
 from pathlib import Path
 
-SPRITES = "Assets/Sprites"
-AUDIOS = "Assets/Audios"
 
-# --- building blocks -----------------------------------------------------------------------------
-
-
-def obj(name, *components, children=(), **extra):
-    o = {"name": name}
-    o.update(extra)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    return {"type": type_, "fields": fields} if fields else {"type": type_}
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    anchor_max = anchor_max or anchor_min
-    return comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
-def stretch():
-    return rect((0, 0), (1, 1), size=(0, 0))
-
-
-def image(sprite=None, color=None, raycast=True, sliced=False, border=None):
-    f = {"raycastTarget": raycast}
-    if sprite:
-        f["sprite"] = f"{SPRITES}/{sprite}"
-    if color:
-        f["color"] = color
-    if sliced:
-        f["type"] = 1
-        f["border"] = border or {"left": 40, "right": 40, "top": 40, "bottom": 40}
-    return comp("Image", **f)
-
-
-def text(value, size=56, color="#5A3E8C", align=4, bold=True, raycast=False):
-    return comp("Text", text=value, fontSize=size, color=color, alignment=align, fontStyle=1 if bold else 0,
-                raycastTarget=raycast)
-
-
-def call(target, component, method, arg_kind="", **arg):
-    c = {"target": target, "component": component, "method": method}
-    if arg_kind:
-        c["argKind"] = arg_kind
-        c.update(arg)
-    return c
-
-
-def button(name, sprite, pos, size, label=None, label_size=52, calls=(), anchor=(0.5, 0.5), label_color="#FFFFFF",
-           sliced=False):
-    children = []
-    if label is not None:
-        children.append(obj("Label", stretch(), text(label, label_size, label_color)))
-    # A button in a corner hangs from that corner.
-    return obj(name, rect(anchor, pivot=anchor, pos=pos, size=size), image(sprite, sliced=sliced),
-               comp("Button", onClick=list(calls)), children=children)
-
-
-def canvas(name, order, *children, **extra):
-    return obj(name, comp("Canvas", renderMode=0, sortingOrder=order),
-               comp("CanvasScaler", referenceResolution=[1920, 1080], matchWidthOrHeight=1), stretch(),
-               children=children, **extra)
-
-
-def panel(name, box_size, *content):
-    """A modal panel: a transparent full-screen root (the part that slides) holding a dialog box."""
-    box = obj("Box", rect(size=box_size), image("UI/panel.png", sliced=True, border={"left": 60, "right": 60,
-                                                                                      "top": 60, "bottom": 60}),
-              children=content)
-    return obj(name, stretch(), image(color=[1, 1, 1, 0], raycast=True), children=[box], active=False)
-
-
-def clip(name, length, tracks=(), events=(), loop=False):
-    return {"name": name, "length": length, "loop": loop, "tracks": list(tracks), "events": list(events)}
-
-
-def track(path, prop, *keys):
-    return {"path": path, "property": prop,
-            "keys": [{"time": t, "value": list(v), "interpolation": "smooth"} for t, v in keys]}
-
-
-def event(t, function):
-    return {"time": t, "function": function}
-
+from scenes_common import AUDIOS, SPRITES, button, call, canvas, clip, comp, event, image, obj, panel, rect, stretch, text, track
+import games
 
 # --- the start-up scene: the app facade and its panels --------------------------------------------
 
@@ -265,30 +177,10 @@ def splash_template():
                ])
 
 
-# --- the selection scene (a first version: home view with the parent area) -----------------------
-
-def selection_scene():
-    camera = obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor="#8CCBFF"), tag="MainCamera",
-                 position=[0, 0, -10])
-    sky = obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/meadow.png", sortingLayerName="Background"),
-              position=[0, 0, 5])
-    ui = canvas("HomeCanvas", 10,
-                obj("Logo", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(720, 360)),
-                    image("UI/logo.png", raycast=False)),
-                button("PlayButton", "UI/button_play.png", (0, -80), (300, 300),
-                       calls=[call("Home", "UiButtonClickHandler", "OnClickPlayButton")]),
-                button("SettingsButton", "UI/button_settings.png", (-40, -40), (150, 150), anchor=(1, 1),
-                       calls=[call("Home", "UiButtonClickHandler", "OnClickSettingsButton")]))
-    home = obj("Home", comp("UiButtonClickHandler", _playButtonClip=f"{AUDIOS}/Common/play_click.ogg"),
-               comp("RevealOnStart"), children=[ui])
-    return {"objects": [camera, sky, home]}
-
-
 def main(out_dir: str) -> None:
     out = Path(out_dir)
     files = {
         "scenes/Startup.scene.json": startup_scene(),
-        "scenes/Selection.scene.json": selection_scene(),
         "templates/Splash.template.json": splash_template(),
         "raw/WuzzoSplashScreenPortrait.splash.json": {"duration": 2.5, "template": "Assets/Splash/Splash.template.json"},
     }
@@ -303,6 +195,9 @@ def main(out_dir: str) -> None:
         {"path": "Assets/SpriteAtlas/Confetti.atlas.json", "file": "atlases/Confetti.atlas.json",
          "label": "SpriteAtlas", "kind": "atlas"},
     ]}
+    game_files, game_entries = games.files()
+    files.update(game_files)
+    catalog["assets"] += game_entries
     files["catalog.json"] = catalog
     for rel, data in files.items():
         path = out / rel

@@ -1,0 +1,31 @@
+#pragma once
+// Every now and then makes its spawner busier for a few seconds: balloons come more often and
+// travel faster, then everything eases back and the next burst is scheduled.
+#include "engine/Fields.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+class BalloonSpawnner;
+
+class BalloonFrequencyController : public engine::Component {
+public:
+    TOBBI_COMPONENT(BalloonFrequencyController)
+
+    engine::Ref<BalloonSpawnner> balloonSpawnner;
+    float spawnMultiplier = 0.75f;
+    float randomMinTime = 6;
+    float randomMaxTime = 15;
+    float moreBalloonForTime = 5;
+    float speedMultiplier = 2;
+    float randomTime = 0;
+
+    void Fields(engine::FieldVisitor& v) override;
+    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+    void OnStart() override;
+
+    void IncreaseBalloonFrequency();
+    void ResetBalloonFrequency();
+
+private:
+    void ScheduleNextIncrease();
+};

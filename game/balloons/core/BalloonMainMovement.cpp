@@ -1,0 +1,79 @@
+#include "balloons/core/BalloonMainMovement.h"
+
+#include <algorithm>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/Time.h"
+
+void BalloonMainMovement::Fields(engine::FieldVisitor& v) {
+    v("canMove", canMove);
+    v("balloonMoveDirection", balloonMoveDirection);
+    v("balloonSpeed", balloonSpeed);
+    v("applyGravity", applyGravity);
+    v("gravity", gravity);
+    v("isStopLogic", isStopLogic);
+    v("isXBased", isXBased);
+    v("isYBased", isYBased);
+    v("stopLocalPosXBased", stopLocalPosXBased);
+    v("stopLocalPosYBased", stopLocalPosYBased);
+}
+
+bool BalloonMainMovement::CallMethod(std::string_view name, const engine::MethodArg& arg) {
+    using Kind = engine::MethodArg::Kind;
+    if (name == "SetCanMove") {
+        SetCanMove(arg.kind == Kind::Bool ? arg.b : arg.i != 0);
+        return true;
+    }
+    if (name == "SetBalloonSpeed" || name == "SpeedModifierMethod") {
+        const float value = arg.kind == Kind::Int ? static_cast<float>(arg.i) : arg.f;
+        if (name == "SetBalloonSpeed") SetBalloonSpeed(value);
+        else SpeedModifierMethod(value);
+        return true;
+    }
+    return Component::CallMethod(name, arg);
+}
+
+void BalloonMainMovement::OnCreate() { _myTransform = &transform(); }
+
+void BalloonMainMovement::OnUpdate() {
+    if (!canMove) return;
+    engine::Transform& t = *_myTransform;
+    switch (balloonMoveDirection) {
+        case BalloonMoveDirection::Top: _movementDirection = t.up().xy(); break;
+        case BalloonMoveDirection::Bottom: _movementDirection = (-t.up()).xy(); break;
+        case BalloonMoveDirection::Left: _movementDirection = (-t.right()).xy(); break;
+        case BalloonMoveDirection::Right: _movementDirection = t.right().xy(); break;
+        default: break;  // an unknown direction keeps last frame's vector
+    }
+    const float dt = engine::Time::deltaTime();
+    if (applyGravity) _verticalSpeed -= dt * gravity;
+
+    engine::Vec3 p = t.localPosition();
+    p.x += _movementDirection.x * balloonSpeed * dt;
+    p.y += (_movementDirection.y * balloonSpeed + _verticalSpeed) * dt;
+    p.z = 0;
+    t.SetLocalPosition(p);
+
+    if (!isStopLogic) return;
+    if (isXBased && p.x > stopLocalPosXBased) canMove = false;
+    if (isYBased && p.y > stopLocalPosYBased) canMove = false;
+}
+
+void BalloonMainMovement::IncreaseSpeedOverTime(float startSpeed, float duration, float finalSpeed,
+                                                bool takeFinalSpeedFromdefault, float speedMultiplier) {
+    if (takeFinalSpeedFromdefault) finalSpeed = balloonSpeed;
+    StartRoutine(CoIncreaseSpeed(startSpeed, duration, finalSpeed * speedMultiplier));
+}
+
+engine::Routine BalloonMainMovement::CoIncreaseSpeed(float startSpeed, float duration, float targetSpeed) {
+    float elapsed = 0;
+    while (elapsed < duration) {
+        balloonSpeed = startSpeed + std::clamp(elapsed / duration, 0.0f, 1.0f) * (targetSpeed - startSpeed);
+        co_await engine::NextFrame();
+        elapsed += engine::Time::deltaTime();
+    }
+    balloonSpeed = targetSpeed;
+}
+
+TOBBI_REGISTER_COMPONENT(BalloonMainMovement);

@@ -1,0 +1,8 @@
+#include "balloons/games/alphabet/AlphabetPopManager.h"
+
+#include "balloons/core/BalloonGameManager.h"
+#include "engine/ComponentRegistry.h"
+
+void AlphabetPopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
+
+TOBBI_REGISTER_COMPONENT(AlphabetPopManager);

@@ -1,0 +1,11 @@
+#pragma once
+// The letter balloons game: the shared spawner and the balloons do the playing; this only starts the
+// game's music when the game template is created.
+#include "engine/Object.h"
+
+class AlphabetPopManager : public engine::Component {
+public:
+    TOBBI_COMPONENT(AlphabetPopManager)
+
+    void OnCreate() override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The animal balloons game: the shared spawner and the balloons do the playing; this only starts the
+// game's music when the game template is created.
+#include "engine/Object.h"
+
+class AnimalPopManager : public engine::Component {
+public:
+    TOBBI_COMPONENT(AnimalPopManager)
+
+    void OnCreate() override;
+};

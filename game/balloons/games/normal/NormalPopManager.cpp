@@ -1,0 +1,8 @@
+#include "balloons/games/normal/NormalPopManager.h"
+
+#include "balloons/core/BalloonGameManager.h"
+#include "engine/ComponentRegistry.h"
+
+void NormalPopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
+
+TOBBI_REGISTER_COMPONENT(NormalPopManager);

@@ -1,0 +1,8 @@
+#include "balloons/games/numbers/NumbersPopManager.h"
+
+#include "balloons/core/BalloonGameManager.h"
+#include "engine/ComponentRegistry.h"
+
+void NumbersPopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
+
+TOBBI_REGISTER_COMPONENT(NumbersPopManager);

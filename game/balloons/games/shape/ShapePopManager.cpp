@@ -1,0 +1,8 @@
+#include "balloons/games/shape/ShapePopManager.h"
+
+#include "balloons/core/BalloonGameManager.h"
+#include "engine/ComponentRegistry.h"
+
+void ShapePopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
+
+TOBBI_REGISTER_COMPONENT(ShapePopManager);

@@ -1,0 +1,108 @@
+#include "screens/HomeSelectionToggleController.h"
+
+#include <string>
+
+#include "app/GameConstants.h"
+#include "app/PluginManager.h"
+#include "balloons/core/BalloonSpawnner.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/StaticState.h"
+#include "screens/HomeScreenAnimController.h"
+#include "screens/PirrowSelectionScreenAnimController.h"
+
+using namespace engine;
+
+void HomeSelectionToggleController::Fields(FieldVisitor& v) {
+    v("homeScreenGameobject", homeScreenGameobject);
+    v("selScreenGameobject", selScreenGameobject);
+    v("homeScreenAnimControllerScript", homeScreenAnimControllerScript);
+    v("selectionScreenAnimControllerScript", selectionScreenAnimControllerScript);
+    v("selScreenBalloonMethodGameobject", selScreenBalloonMethodGameobject);
+    v("selScreenBalloonSpawnnerScript", selScreenBalloonSpawnnerScript);
+    v("moreAppsGo", moreAppsGo);
+}
+
+bool HomeSelectionToggleController::CallMethod(std::string_view name, const MethodArg& arg) {
+    if (name == "SetMoreAppsVisibility") SetMoreAppsVisibility(arg.b);
+    else if (name == "OnSceneReveal") OnSceneReveal();
+    else if (name == "SetHomeScreen") SetHomeScreen(arg.b);
+    else if (name == "SetSelScreen") SetSelScreen(arg.b);
+    else if (name == "SetSelScreenBalloonMethodGo") SetSelScreenBalloonMethodGo(arg.b);
+    else if (name == "SetInitSelectionScreen") SetInitSelectionScreen(arg.b);
+    else if (name == "SetDisableHomeScreen") SetDisableHomeScreen(arg.b);
+    else if (name == "PerformAnimMethod") PerformAnimMethod();
+    else return false;
+    return true;
+}
+
+void HomeSelectionToggleController::OnCreate() {
+    if (!instance) instance = this;
+}
+
+void HomeSelectionToggleController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void HomeSelectionToggleController::OnStart() { StartRoutine(OpenScene()); }
+
+Routine HomeSelectionToggleController::OpenScene() {
+    if (GameConstants::isShowHomeScreen) {
+        SetHomeScreen(true);
+        SetSelScreenBalloonMethodGo(true);
+        SetSelScreen(false);
+        SetMoreAppsVisibility(CanShowMoreApps());
+    } else {
+        // Back from a game: straight to the grid, quicker than from the home view.
+        SetSelScreen(true);
+        SetHomeScreen(false);
+        SetSelScreenBalloonMethodGo(false);
+        SetMoreAppsVisibility(false);
+        if (selectionScreenAnimControllerScript) selectionScreenAnimControllerScript->PerformAnim(2);
+    }
+    co_await EndOfFrame{};
+    if (PluginManager::Instance) PluginManager::Instance->RevealScene();
+}
+
+void HomeSelectionToggleController::SetMoreAppsVisibility(bool val) {
+    if (moreAppsGo) moreAppsGo->SetActive(val);
+    log::Info(std::string("MoreAppsToggle : ") + (val ? "true" : "false"));
+}
+
+void HomeSelectionToggleController::OnSceneReveal() {
+    if (GameConstants::isShowHomeScreen) return;
+    SetSelScreen(true);
+    if (selectionScreenAnimControllerScript) selectionScreenAnimControllerScript->PerformAnim(2);
+}
+
+void HomeSelectionToggleController::SetHomeScreen(bool val) {
+    if (homeScreenGameobject) homeScreenGameobject->SetActive(val);
+}
+
+void HomeSelectionToggleController::SetSelScreen(bool val) {
+    if (selScreenGameobject) selScreenGameobject->SetActive(val);
+}
+
+void HomeSelectionToggleController::SetSelScreenBalloonMethodGo(bool val) {
+    if (selScreenBalloonMethodGameobject) selScreenBalloonMethodGameobject->SetActive(val);
+    if (!selScreenBalloonSpawnnerScript) return;
+    selScreenBalloonSpawnnerScript->canSpawn = val;
+    if (!val) selScreenBalloonSpawnnerScript->DestroyAllBalloons();
+}
+
+void HomeSelectionToggleController::SetDisableHomeScreen(bool) { disableHomeScreen = true; }
+
+void HomeSelectionToggleController::PerformAnimMethod() { StartRoutine(CoPerfoemAnim()); }
+
+Routine HomeSelectionToggleController::CoPerfoemAnim() {
+    if (homeScreenAnimControllerScript) homeScreenAnimControllerScript->PerformAnim();
+    Until fadeBegun([this] { return initSelScreen; });
+    co_await fadeBegun;
+    if (selectionScreenAnimControllerScript) selectionScreenAnimControllerScript->PerformAnim(1.5f);
+    Until homeMayGo([this] { return disableHomeScreen; });
+    co_await homeMayGo;
+    SetHomeScreen(false);
+}
+
+TOBBI_REGISTER_COMPONENT(HomeSelectionToggleController);
+TOBBI_STATIC_RESET(HomeSelectionToggleController, [] { HomeSelectionToggleController::instance = nullptr; });

@@ -1,0 +1,166 @@
+#include "screens/PirrowSelectionScreenAnimController.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/PluginManager.h"
+#include "app/SoundManager.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTweens.h"
+#include "screens/HomeSelectionToggleController.h"
+
+using namespace engine;
+
+namespace {
+void BlockTouch(bool value) {
+    if (PluginManager::Instance) PluginManager::Instance->BlockTouch(value);
+}
+
+RectTransform* RectOf(const Ref<SceneObject>& o) { return o ? RectTransform::Of(*o) : nullptr; }
+}  // namespace
+
+void PirrowSelectionScreenAnimController::Fields(FieldVisitor& v) {
+    v("iconEnterSound_Pop", iconEnterSound_Pop);
+    v("iconEnterSound_Shake", iconEnterSound_Shake);
+    v("midContentParent", midContentParent);
+    v("scrollViewGameobject", scrollViewGameobject);
+    v("notificationAnimDuration", notificationAnimDuration);
+    v("bottomContentPanelAnimDuration", bottomContentPanelAnimDuration);
+    v("midContentParentAnimDuration", midContentParentAnimDuration);
+    v("midContentChildAnimGap", midContentChildAnimGap);
+    v("midContentChildEndScale", midContentChildEndScale);
+    v("scrollSpeed", scrollSpeed);
+    v("midViewPortParent", midViewPortParent);
+}
+
+bool PirrowSelectionScreenAnimController::CallMethod(std::string_view name, const MethodArg& arg) {
+    if (name == "PerformAnim") PerformAnim(arg.f);
+    else if (name == "SpeedMultiplierMethod") SpeedMultiplierMethod(arg.f);
+    else if (name == "StartBalloonMoveUpAnim") StartBalloonMoveUpAnim();
+    else if (name == "StartMidContentChildAnim") StartMidContentChildAnim();
+    else if (name == "ShakeTween") ShakeTween();
+    else if (name == "DisableHomeScreen") DisableHomeScreen();
+    else return false;
+    return true;
+}
+
+void PirrowSelectionScreenAnimController::OnStart() {
+    // Out of sight below the screen until the entry slides it up.
+    if (RectTransform* rect = RectOf(scrollViewGameobject)) rect->SetAnchoredPositionY(SCROLL_VIEW_HIDDEN_Y);
+}
+
+void PirrowSelectionScreenAnimController::PerformAnim(float speedMultiplier) {
+    SpeedMultiplierMethod(speedMultiplier);
+    StartRoutine(CoStartBalloonMoveUpAnim());
+}
+
+void PirrowSelectionScreenAnimController::SpeedMultiplierMethod(float multiplierVal) {
+    if (!(multiplierVal > 0)) {
+        log::Error("PirrowSelectionScreenAnimController: speed multiplier " + std::to_string(multiplierVal) +
+                   " ignored; it must be above zero");
+        return;
+    }
+    notificationAnimDuration /= multiplierVal;
+    bottomContentPanelAnimDuration /= multiplierVal;
+    midContentParentAnimDuration /= multiplierVal;
+}
+
+void PirrowSelectionScreenAnimController::StartBalloonMoveUpAnim() { StartRoutine(CoStartBalloonMoveUpAnim()); }
+
+Routine PirrowSelectionScreenAnimController::CoStartBalloonMoveUpAnim() {
+    co_await Seconds{0};
+    // The slide keeps its pace whatever the speed multiplier.
+    if (RectTransform* rect = RectOf(scrollViewGameobject)) DoAnchorPosY(*rect, 0, SCROLL_VIEW_ENTER_TIME);
+    co_await Seconds{SCROLL_VIEW_ENTER_TIME};
+    DemonstrateOnceOrFreeTouch();
+}
+
+void PirrowSelectionScreenAnimController::DemonstrateOnceOrFreeTouch() {
+    Prefs& prefs = Platform().prefs();
+    if (prefs.HasKey(FIRST_TIME_KEY)) {
+        // A demonstration still scrolling gives the touch back itself when it is over.
+        if (!_scrollingContent) BlockTouch(false);
+        return;
+    }
+    StartRoutine(ScrollContent());
+    prefs.SetInt(FIRST_TIME_KEY, 1);
+}
+
+Routine PirrowSelectionScreenAnimController::ScrollContent() {
+    _scrollingContent = true;
+    BlockTouch(true);
+    RectTransform* content = RectOf(midContentParent);
+    if (content) startScrollVal = content->anchoredPosition.y;
+    co_await Seconds{0.5f};
+    content = RectOf(midContentParent);
+    RectTransform* window = RectOf(midViewPortParent);
+    if (!content || !window) {
+        _scrollingContent = false;
+        BlockTouch(false);
+        co_return;
+    }
+    endScrollVal = std::fabs(content->size().y - window->size().y) + startScrollVal;
+    // A zero speed or a grid hanging below its start would make no sense of the time: no scroll then.
+    float timeToScroll = scrollSpeed > 0 ? endScrollVal / 1000.0f / scrollSpeed : 0.0f;
+    if (!(timeToScroll > 0)) timeToScroll = 0;
+    DoAnchorPosY(*content, endScrollVal, timeToScroll);
+    co_await Seconds{timeToScroll + 0.5f};
+    content = RectOf(midContentParent);
+    if (!content) {
+        _scrollingContent = false;
+        BlockTouch(false);
+        co_return;
+    }
+    Ref<PirrowSelectionScreenAnimController> self(this);
+    DoAnchorPosY(*content, startScrollVal, timeToScroll)
+        .OnComplete([] { BlockTouch(false); })
+        .OnKill([self] {
+            if (self) self->_scrollingContent = false;
+        });
+}
+
+void PirrowSelectionScreenAnimController::StartMidContentChildAnim() { StartRoutine(CoStartMidContentChildAnim()); }
+
+Routine PirrowSelectionScreenAnimController::CoStartMidContentChildAnim() {
+    if (!midContentParent) co_return;
+    std::vector<Ref<SceneObject>> icons;
+    for (const auto& child : midContentParent->children()) {
+        child->transform().SetLocalScale({0, 0, 0});
+        icons.emplace_back(child.get());
+    }
+    co_await Seconds{bottomContentPanelAnimDuration};
+    PlayThroughSoundManager(iconEnterSound_Pop);
+    for (size_t i = 0; i < icons.size(); ++i) {
+        if (icons[i])
+            DoScale(icons[i]->transform(), midContentChildEndScale, midContentParentAnimDuration * 0.5f)
+                .SetEase(Ease::OutBack);
+        co_await Seconds{midContentChildAnimGap};
+        // The grid shakes once ten icons are in; the rest go on popping in meanwhile.
+        if (i == 9) {
+            PlayThroughSoundManager(iconEnterSound_Shake);
+            ShakeTween();
+        }
+    }
+}
+
+void PirrowSelectionScreenAnimController::ShakeTween() {
+    if (midContentParent)
+        for (const auto& child : midContentParent->children())
+            DoShakeRotation(child->transform(), 1.5f, {0, 0, 10}, 5, 20, true);
+    DemonstrateOnceOrFreeTouch();
+}
+
+void PirrowSelectionScreenAnimController::DisableHomeScreen() {
+    if (HomeSelectionToggleController::instance) HomeSelectionToggleController::instance->SetDisableHomeScreen(true);
+}
+
+void PirrowSelectionScreenAnimController::PlayThroughSoundManager(const std::shared_ptr<AudioClip>& clip) {
+    if (SoundManager::Instance && clip) SoundManager::Instance->PlaySound(clip, false);
+}
+
+TOBBI_REGISTER_COMPONENT(PirrowSelectionScreenAnimController);

@@ -1,0 +1,21 @@
+#pragma once
+// A decorative balloon of the selection scene that waits in place until its animation clip lets it
+// go (an animation event calls StartBalloonMoveUpAnim).
+#include <string_view>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+class BalloonMainMovement;
+
+class SelectionScreenBalloonParentScript : public engine::Component {
+public:
+    TOBBI_COMPONENT(SelectionScreenBalloonParentScript)
+
+    engine::Ref<BalloonMainMovement> balloonMainMovementScript;
+
+    void OnCreate() override;
+    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+
+    void StartBalloonMoveUpAnim();
+};
