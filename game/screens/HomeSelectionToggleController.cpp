@@ -95,7 +95,13 @@ void HomeSelectionToggleController::SetDisableHomeScreen(bool) { disableHomeScre
 void HomeSelectionToggleController::PerformAnimMethod() { StartRoutine(CoPerfoemAnim()); }
 
 Routine HomeSelectionToggleController::CoPerfoemAnim() {
-    if (homeScreenAnimControllerScript) homeScreenAnimControllerScript->PerformAnim();
+    if (homeScreenAnimControllerScript) {
+        homeScreenAnimControllerScript->PerformAnim();
+    } else {
+        // Nothing would ever say the fade has begun: bring the selection view in at once.
+        log::Error("HomeSelectionToggleController: no home view animation set; the selection view comes in at once");
+        initSelScreen = true;
+    }
     Until fadeBegun([this] { return initSelScreen; });
     co_await fadeBegun;
     if (selectionScreenAnimControllerScript) selectionScreenAnimControllerScript->PerformAnim(1.5f);

@@ -1,7 +1,5 @@
 #include "screens/SelectionScreenHandler.h"
 
-#include <algorithm>
-
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
 #include "app/SoundManager.h"

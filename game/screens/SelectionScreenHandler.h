@@ -47,9 +47,6 @@ public:
     // What a press on a button bound to `row` does.
     static void OnCategoryButtonClick(const ButtonData& row);
 
-    // The rows read by the last LoadScene (empty when the catalogue could not be read).
-    const CategoryButtons& categoryButtons() const { return _categoryButtons; }
-
 private:
     engine::Routine FirstFrame();
     // The catalogue's text as rows; an error line and no rows when it cannot be read.
