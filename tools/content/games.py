@@ -48,7 +48,8 @@ def balloon_template(voice: bool, game_screen_pop: bool = True):
                    obj("Body", comp("SpriteRenderer", sprite=f"{SPRITES}/Balloons/balloon_white.png", sortingOrder=2)),
                    obj("Attachment", comp("SpriteRenderer", sortingOrder=1), position=[0, -1.55, 0],
                        scale=[0.55, 0.55, 1], active=False),
-               ])
+               ],
+               scale=[1.3, 1.3, 1])  # big enough for small fingers
 
 
 def burst(name, sprite, count, speed, size, life, colour="#FFFFFF", gravity=0.6, order=20, shape=None, loop=False,
