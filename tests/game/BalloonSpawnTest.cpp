@@ -2,6 +2,7 @@
 // spawns, speed-ups, stopping and restarting, bad data sets, and the walls at the play-field edges.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,28 +317,32 @@ TEST_F(BalloonSpawnTest, MiddleSpawnsStartFromTheBottomDuringASpeedUpAndThreeSec
 TEST_F(BalloonSpawnTest, ABadDataSetSaysSoOnceAndTheGameGoesOn) {
     struct Case {
         const char* what;
-        bool hasSet, hasEntries, hasTemplate;
+        std::function<void(std::shared_ptr<BalloonDataSO>&)> spoil;
         const char* says;
+        int triesOfTheTemplate;
     };
     const Case cases[] = {
-        {"no data set", false, true, true, "has no balloon data set"},
-        {"no entries", true, false, true, "without entries"},
-        {"no template", true, true, false, "without a balloon template"},
+        {"no data set", [](auto& s) { s = nullptr; }, "has no balloon data set", 0},
+        {"no entries", [](auto& s) { s->balloonData.clear(); }, "without entries", 0},
+        {"no template", [](auto& s) { s->balloonPrefab = nullptr; }, "without a balloon template", 0},
+        {"a broken template",
+         [](auto& s) { s->balloonPrefab = ParseTemplate(R"({"name": "B", "components": [{"type": "NoSuch"}]})", "B"); },
+         "cannot build the balloon template", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         logs.clear();
         auto bad = std::make_shared<BalloonDataSO>(*set);
-        if (!c.hasEntries) bad->balloonData.clear();
-        if (!c.hasTemplate) bad->balloonPrefab = nullptr;
+        c.spoil(bad);
         BalloonSpawnner* spawner = MakeSpawner();
-        spawner->balloonDataSO = c.hasSet ? bad : nullptr;
+        spawner->balloonDataSO = bad;
         spawner->isContinousBalloonData = true;  // ordered mode would index the empty list
         spawner->spawnOnStart = true;
         RunFor(6);
         spawner->RestartSpawn();
         RunFor(1);
         EXPECT_EQ(CountLogged(c.says), 1);
+        EXPECT_EQ(CountLogged("NoSuch"), c.triesOfTheTemplate);
         EXPECT_EQ(parent->transform().childCount(), 0);
         E().Destroy(&spawner->gameObject());
     }

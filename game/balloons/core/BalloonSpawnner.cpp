@@ -132,6 +132,8 @@ bool BalloonSpawnner::HasSpawnableData() {
         problem = "has a balloon data set without entries ('" + balloonDataSO->name + "')";
     else if (!balloonDataSO->balloonPrefab)
         problem = "has a balloon data set without a balloon template ('" + balloonDataSO->name + "')";
+    else if (_templateBroken)
+        problem = "cannot build the balloon template of '" + balloonDataSO->name + "'";
     if (problem.empty()) return true;
     if (!_reportedBadData) engine::log::Error("BalloonSpawnner '" + gameObject().Path() + "' " + problem + "; no balloons");
     _reportedBadData = true;
@@ -159,7 +161,12 @@ void BalloonSpawnner::SetBalloonData(bool isMiddleSpawn) {
     BalloonDataSO& set = *balloonDataSO;
     engine::Transform* parent = balloonParent ? &balloonParent->transform() : nullptr;
     engine::SceneObject* balloon = engine::Instantiate(*set.balloonPrefab, parent);
-    if (!balloon) return;  // the template loader has said why
+    if (!balloon) {
+        // The template loader has said why; one try is enough.
+        _templateBroken = true;
+        HasSpawnableData();
+        return;
+    }
 
     engine::Vec3 position;
     if (isFixedSpawnPoint)

@@ -103,4 +103,5 @@ private:
 
     int _revealToken = 0;
     bool _reportedBadData = false;
+    bool _templateBroken = false;
 };
