@@ -12,7 +12,7 @@
 #include "engine/Collider2D.h"
 #include "engine/Host.h"
 #include "engine/Input.h"
-#include "engine/Inspect.h"
+#include "engine/ShownOnScreen.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 

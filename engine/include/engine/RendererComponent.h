@@ -9,7 +9,7 @@
 
 #include "engine/Bounds.h"
 #include "engine/DrawList.h"
-#include "engine/Inspect.h"
+#include "engine/ShownOnScreen.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/SortingLayers.h"

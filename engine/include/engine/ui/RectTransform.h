@@ -11,7 +11,7 @@
 #include <optional>
 #include <typeinfo>
 
-#include "engine/Inspect.h"
+#include "engine/ShownOnScreen.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 

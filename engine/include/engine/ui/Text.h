@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Font.h"
-#include "engine/Inspect.h"
+#include "engine/ShownOnScreen.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/ui/UiVisual.h"
 
