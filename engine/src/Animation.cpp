@@ -66,18 +66,13 @@ void AnimationEvent::Fields(FieldVisitor& v) {
 }
 
 MethodArg AnimationEvent::Arg() const {
-    MethodArg a;
-    if (argKind == "int") {
-        a.kind = MethodArg::Kind::Int;
-        a.i = intArg;
-    } else if (argKind == "float") {
-        a.kind = MethodArg::Kind::Float;
-        a.f = floatArg;
-    } else if (argKind == "string") {
-        a.kind = MethodArg::Kind::String;
-        a.s = stringArg;
-    }
-    return a;
+    // Events carry the same kinds of argument as authored callbacks.
+    PersistentCall call;
+    call.argKind = argKind;
+    call.intArg = intArg;
+    call.floatArg = floatArg;
+    call.stringArg = stringArg;
+    return call.Arg();
 }
 
 void AnimationClip::Fields(FieldVisitor& v) {
