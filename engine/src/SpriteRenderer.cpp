@@ -70,46 +70,12 @@ void SpriteRenderer::Draw(const DrawContext& context) {
 }
 
 void SpriteRenderer::DrawSliced(const DrawContext& context, const Mat4& toScreen) const {
-    const Rect r = LocalRect();
-    const Rect uv = sprite->UvRect();
     const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.0f;
-    const float texW = static_cast<float>(sprite->texture->Width()), texH = static_cast<float>(sprite->texture->Height());
-    // Edges in world units, shrunk together when the size cannot hold them.
-    float left = std::max(border.left, 0.0f) / ppu, right = std::max(border.right, 0.0f) / ppu;
-    float bottom = std::max(border.bottom, 0.0f) / ppu, top = std::max(border.top, 0.0f) / ppu;
-    const float w = std::fabs(r.w), h = std::fabs(r.h);
-    if (left + right > w && left + right > 0) {
-        const float s = w / (left + right);
-        left *= s;
-        right *= s;
-    }
-    if (bottom + top > h && bottom + top > 0) {
-        const float s = h / (bottom + top);
-        bottom *= s;
-        top *= s;
-    }
-    const float xs[4] = {r.x, r.x + left, r.x + r.w - right, r.x + r.w};
-    const float ys[4] = {r.y, r.y + bottom, r.y + r.h - top, r.y + r.h};  // y up
-    const float us[4] = {uv.x, uv.x + std::max(border.left, 0.0f) / texW, uv.x + uv.w - std::max(border.right, 0.0f) / texW,
-                         uv.x + uv.w};
-    // Texture rows run top down: the sprite's bottom edge is the rectangle's last row.
-    const float vs[4] = {uv.y + uv.h, uv.y + uv.h - std::max(border.bottom, 0.0f) / texH,
-                         uv.y + std::max(border.top, 0.0f) / texH, uv.y};
-
-    auto& vertices = context.vertices;
-    auto& indices = context.indices;
-    vertices.clear();
-    indices.clear();
-    const Rgba8 c = ToRgba8(color);
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            vertices.push_back({toScreen.MultiplyPoint(Vec3{xs[i], ys[j], 0}).xy(), c, {us[i], vs[j]}});
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const int a = j * 4 + i, b = a + 1, d = a + 4, e = d + 1;
-            indices.insert(indices.end(), {a, b, e, a, e, d});
-        }
-    context.list.AddTriangles(sprite->texture.get(), vertices, indices, context.key);
+    BuildNineSlice(
+        *sprite, border, LocalRect(), 1.0f / ppu, ToRgba8(color),
+        [&](float x, float y) { return toScreen.MultiplyPoint(Vec3{x, y, 0}).xy(); }, context.vertices,
+        context.indices);
+    context.list.AddTriangles(sprite->texture.get(), context.vertices, context.indices, context.key);
 }
 
 std::shared_ptr<Sprite> LoadSpriteFile(const std::filesystem::path& path, float pixelsPerUnit, Vec2 pivot) {

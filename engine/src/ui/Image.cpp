@@ -78,45 +78,13 @@ void Image::PaintQuad(const UiPaint& p, Rect local, Rect uv, Color c) const {
 }
 
 void Image::PaintSliced(const UiPaint& p, Color c) const {
-    const Rect r = p.rect;
-    const Rect uv = sprite->UvRect();
+    if (border.left <= 0 && border.right <= 0 && border.bottom <= 0 && border.top <= 0)
+        return PaintQuad(p, p.rect, sprite->UvRect(), c);
     const float perPixel = 1.0f / (pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.0f);
-    const float bl = std::max(border.left, 0.0f), br = std::max(border.right, 0.0f);
-    const float bb = std::max(border.bottom, 0.0f), bt = std::max(border.top, 0.0f);
-    if (bl + br + bb + bt <= 0) return PaintQuad(p, r, uv, c);
-    // Edges in canvas units, shrunk together when the rectangle cannot hold them.
-    float left = bl * perPixel, right = br * perPixel, bottom = bb * perPixel, top = bt * perPixel;
-    const float w = std::fabs(r.w), h = std::fabs(r.h);
-    if (left + right > w && left + right > 0) {
-        const float s = w / (left + right);
-        left *= s;
-        right *= s;
-    }
-    if (bottom + top > h && bottom + top > 0) {
-        const float s = h / (bottom + top);
-        bottom *= s;
-        top *= s;
-    }
-    const float texW = static_cast<float>(sprite->texture->Width()), texH = static_cast<float>(sprite->texture->Height());
-    const float xs[4] = {r.x, r.x + left, r.x + r.w - right, r.x + r.w};
-    const float ys[4] = {r.y, r.y + bottom, r.y + r.h - top, r.y + r.h};
-    const float us[4] = {uv.x, uv.x + bl / texW, uv.x + uv.w - br / texW, uv.x + uv.w};
-    // Texture rows run top down: the rectangle's bottom is the sprite's last row.
-    const float vs[4] = {uv.y + uv.h, uv.y + uv.h - bb / texH, uv.y + bt / texH, uv.y};
-
-    auto& vertices = p.scratch.vertices;
-    auto& indices = p.scratch.indices;
-    vertices.clear();
-    indices.clear();
-    const Rgba8 rgba = ToRgba8(c);
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) vertices.push_back({p.Place(xs[i], ys[j]), rgba, {us[i], vs[j]}});
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const int a = j * 4 + i, b = a + 1, d = a + 4, e = d + 1;
-            indices.insert(indices.end(), {a, b, e, a, e, d});
-        }
-    p.list.AddTriangles(sprite->texture.get(), vertices, indices, p.key);
+    BuildNineSlice(
+        *sprite, border, p.rect, perPixel, ToRgba8(c), [&](float x, float y) { return p.Place(x, y); },
+        p.scratch.vertices, p.scratch.indices);
+    p.list.AddTriangles(sprite->texture.get(), p.scratch.vertices, p.scratch.indices, p.key);
 }
 
 void Image::PaintFilled(const UiPaint& p, Color c) const {
