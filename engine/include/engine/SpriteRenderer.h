@@ -4,10 +4,9 @@
 // panels and bubbles that must not smear their rounded corners).
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/DrawList.h"
 #include "engine/RendererComponent.h"
