@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 // One device buffer's worth of mixing with a handful, a busy scene's worth and a full house of voices.
 static void BM_MixBuffer(benchmark::State& state) {

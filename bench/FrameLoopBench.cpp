@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "AllocCounter.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "engine/Engine.h"
-#include "engine/Physics.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 

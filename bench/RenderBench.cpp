@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "engine/DrawList.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/render/DrawList.h"
+#include "engine/backend/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Physics.h"
-#include "engine/Renderer.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Screen.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/backend/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/core/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
-#include "engine/Engine.h"
-#include "engine/Tween.h"
+#include "engine/core/Engine.h"
+#include "engine/anim/Tween.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "engine/DrawList.h"
-#include "engine/Engine.h"
-#include "engine/SceneRenderer.h"
+#include "engine/render/DrawList.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/ui/Ui.h"
 
 namespace {

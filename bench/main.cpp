@@ -4,7 +4,7 @@
 #include <new>
 
 #include "AllocCounter.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace bench {
 std::atomic<size_t> g_allocations{0};

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/AppSetup.h"
-#include "engine/Host.h"
-#include "engine/Log.h"
+#include "engine/backend/Host.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     std::string error;

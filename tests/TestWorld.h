@@ -10,12 +10,12 @@
 #include <vector>
 #include <unistd.h>
 
-#include "engine/DataFolder.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Services.h"
-#include "engine/StaticState.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/Services.h"
+#include "engine/core/StaticState.h"
 
 class TestWorld : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "engine/AudioDevice.h"
+#include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Host.h"
+#include "engine/backend/Host.h"
 
 #include <SDL.h>
 
@@ -8,18 +8,18 @@
 #include <iostream>
 #include <thread>
 
-#include "engine/AudioSystem.h"
-#include "engine/ColliderRaycaster.h"
-#include "engine/DataFolder.h"
-#include "engine/Driver.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/PointerEvents.h"
-#include "engine/Renderer.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Screen.h"
-#include "engine/Services.h"
-#include "engine/Template.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/ColliderRaycaster.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/automation/Driver.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/backend/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/Services.h"
+#include "engine/content/Template.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/backend/Renderer.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOBBI_LEAK_CHECKS 1

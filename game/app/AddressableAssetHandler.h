@@ -10,8 +10,8 @@
 
 #include "app/AddressableLabels.h"
 #include "app/Log.h"
-#include "engine/Catalog.h"
-#include "engine/Engine.h"
+#include "engine/content/Catalog.h"
+#include "engine/core/Engine.h"
 
 class AddressableAssetHandler {
 public:

@@ -1,10 +1,10 @@
 #include "app/AddressableLabels.h"
 
-#include "engine/Assets.h"
-#include "engine/AudioClip.h"
-#include "engine/Engine.h"
-#include "engine/Sprite.h"
-#include "engine/Template.h"
+#include "engine/content/Assets.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Sprite.h"
+#include "engine/content/Template.h"
 
 namespace {
 AssetKind Audios() { return AssetKind::Of<engine::AudioClip>("AudioClip", "audio"); }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Catalog.h"
+#include "engine/content/Catalog.h"
 
 // One kind of catalogue asset: the class a load gives back and the catalogue's name for the kind.
 struct AssetKind {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/Scene.h"
-#include "engine/StaticState.h"
+#include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
 
 std::unique_ptr<AddressablesHelper> AddressablesHelper::_instance;
 std::vector<AddressablesHelper::HeldHandle> AddressablesHelper::_asyncOperationHandlesList;

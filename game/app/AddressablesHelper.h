@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/AddressableLabels.h"
-#include "engine/Catalog.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/content/Catalog.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 class Scene;

@@ -1,7 +1,7 @@
 #include "app/AddressablesInitHandler.h"
 
 #include "app/AddressablesHelper.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void AddressablesInitHandler::OnStart() { AddressablesHelper::Init(AddressableLabels::HelperOrder()); }
 

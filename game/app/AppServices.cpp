@@ -6,8 +6,8 @@
 #include "app/AudioHandler.h"
 #include "app/SceneHandler.h"
 #include "app/TouchBlockHandler.h"
-#include "engine/Log.h"
-#include "engine/StaticState.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 
 void AppServices::BlockTouch(bool value) {
     if (TouchBlockHandler* blocker = touchBlocker.get()) blocker->BlockTouch(value);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/GameScenes.h"
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class AudioClip;

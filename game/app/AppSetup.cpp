@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "engine/AssetLoaders.h"
-#include "engine/Catalog.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Template.h"
+#include "engine/loaders/MediaLoaders.h"
+#include "engine/content/Catalog.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/content/Template.h"
 
 namespace app {
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "app/PrefsHandler.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Random.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Random.h"
+#include "engine/core/StaticState.h"
 
 namespace {
 // The music starts a little below full volume until PlayBgMusic first sets it by the switch.

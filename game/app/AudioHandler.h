@@ -7,9 +7,9 @@
 
 #include "app/CommonSound.h"
 #include "app/SingletonComponent.h"
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Fields.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/content/Fields.h"
 
 struct AudioPairs {
     CommonSound name = CommonSound::MainAppBgMusic;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/PluginManager.h"
-#include "engine/Camera.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Tween.h"
+#include "engine/render/Camera.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/anim/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 

@@ -3,8 +3,8 @@
 // leaves downwards, with touch blocked only while it moves.
 #include <array>
 
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 
 enum class PanelVisibility { Show = 0, Hide = 1 };

@@ -2,8 +2,8 @@
 // Delayed and conditional calls on a component's routines.
 #include <functional>
 
-#include "engine/Engine.h"
-#include "engine/Routine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 
 struct ComponentExtensions {
     // Calls `action` (when set) after `delay` seconds of game time, on a routine of `mb`.

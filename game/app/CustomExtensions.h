@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
 
 struct CustomExtensions {
     // Fisher-Yates from the end: for n from the count down to 2, swap n-1 with a random k in [0, n).

@@ -1,5 +1,5 @@
 #include "app/GameConstants.h"
 
-#include "engine/StaticState.h"
+#include "engine/core/StaticState.h"
 
 TOBBI_STATIC_RESET(GameConstants, [] { GameConstants::ResetStatics(); });

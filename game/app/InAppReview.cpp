@@ -1,7 +1,7 @@
 #include "app/InAppReview.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/StaticState.h"
 
 void InAppReview::ShowReview() { StartRoutine(ReviewRoutine()); }
 

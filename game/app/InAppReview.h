@@ -2,7 +2,7 @@
 // The platform's in-app review request. The desktop has no review sheet, so a request ends at once
 // as closed; the app never learns more than that.
 #include "app/SingletonComponent.h"
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 
 class InAppReview : public SingletonComponent<InAppReview> {
 public:

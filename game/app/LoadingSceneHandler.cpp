@@ -5,9 +5,9 @@
 
 #include "app/AppServices.h"
 #include "app/SceneTransitionEventHandler.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 
 std::string_view LoadingTransitionTypeName(LoadingTransitionType type) {
     switch (type) {

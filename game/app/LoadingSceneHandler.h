@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "app/SingletonComponent.h"
-#include "engine/Animator.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Routine.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Routine.h"
 
 enum class LoadingTransitionType {
     DefaultTransition = 0,

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/StaticState.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 
 namespace {
 bool Enabled() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Log.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 template <class T>
 class PersistentSingletonComponent : public engine::Component {

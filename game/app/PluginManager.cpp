@@ -12,11 +12,11 @@
 #include "app/SceneHandler.h"
 #include "app/SettingsHandler.h"
 #include "app/TouchBlockHandler.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/Screen.h"
-#include "engine/Services.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/Services.h"
+#include "engine/core/StaticState.h"
 #include "parent/ParentalGateHandler.h"
 
 using namespace engine;

@@ -12,9 +12,9 @@
 #include "app/GameScenes.h"
 #include "app/LoadingSceneHandler.h"
 #include "app/SceneEvent.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/core/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class AudioClip;

@@ -1,7 +1,7 @@
 #include "app/PopUpDialogHandler.h"
 
 #include "app/CommonCanvasHandler.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 #include "app/PrefsHandler.h"
 
-#include "engine/Services.h"
+#include "engine/platform/Services.h"
 
 namespace {
 const std::string& KeyOf(PrefsAttribute attribute) {

@@ -3,8 +3,8 @@
 #include "app/CommonCanvasHandler.h"
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Services.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/platform/Services.h"
 #include "parent/EmailHandler.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #pragma once
 // The app's own rate-us dialog.
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 
 class RateUsDialogHandler : public engine::Component {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // One reveal of the scene transition, held by whoever asked for it and by the running reveal.
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 
 class SceneHandler;
 

@@ -5,8 +5,8 @@
 #include "app/AppServices.h"
 #include "app/Log.h"
 #include "app/SceneTransitionEventHandler.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 
 void SceneHandler::Fields(engine::FieldVisitor& v) {
     v("transitionObj", transitionObj);

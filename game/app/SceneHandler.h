@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/SceneEvent.h"
-#include "engine/Animator.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/anim/Animator.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class SceneHandler : public engine::Component {
 public:

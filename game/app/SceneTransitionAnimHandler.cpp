@@ -1,7 +1,7 @@
 #include "app/SceneTransitionAnimHandler.h"
 
 #include "app/AppServices.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void SceneTransitionAnimHandler::DisableTouch() { AppServices::BlockTouch(true); }
 void SceneTransitionAnimHandler::EnableTouch() { AppServices::BlockTouch(false); }

@@ -3,7 +3,7 @@
 // blocker, a reveal may lower it.
 #include <string_view>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class SceneTransitionAnimHandler : public engine::Component {
 public:

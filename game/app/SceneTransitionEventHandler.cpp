@@ -1,7 +1,7 @@
 #include "app/SceneTransitionEventHandler.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/StaticState.h"
 
 bool SceneTransitionEventHandler::CallMethod(std::string_view name, const engine::MethodArg&) {
     if (name == "OnLoadingAnimationStart") {

@@ -3,7 +3,7 @@
 // starts and when it has covered the screen. The reveal waits for that report.
 #include <string_view>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class SceneTransitionEventHandler : public engine::Component {
 public:

@@ -5,7 +5,7 @@
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
 #include "app/PrefsHandler.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "parent/EmailHandler.h"
 

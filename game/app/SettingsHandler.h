@@ -3,8 +3,8 @@
 // rating.
 #include <string>
 
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 

@@ -2,8 +2,8 @@
 // Base of components that keep one static instance: the most recently created one.
 #include <functional>
 
-#include "engine/Engine.h"
-#include "engine/Routine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 
 template <class T>
 class SingletonComponent : public engine::Component {

@@ -4,9 +4,9 @@
 
 #include "app/PrefsHandler.h"
 #include "app/WaitForAudioSource.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/StaticState.h"
 
 void SoundManager::OnCreate() {
     if (!Instance) {

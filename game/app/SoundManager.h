@@ -3,10 +3,10 @@
 // short sound gets an audio source of its own that goes away when the sound ends.
 #include <memory>
 
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class SoundManager : public engine::Component {
 public:

@@ -4,8 +4,8 @@
 #include "app/AppServices.h"
 #include "app/GameScenes.h"
 #include "app/SplashVideoPlayer.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
 
 void SplashScreenHandler::Fields(engine::FieldVisitor& v) {
     v("mainCamera", mainCamera);

@@ -4,10 +4,10 @@
 // transition.
 #include <memory>
 
-#include "engine/AudioClip.h"
-#include "engine/Camera.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Camera.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 
 class SplashVideoPlayer;
 

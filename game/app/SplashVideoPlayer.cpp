@@ -5,14 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Assets.h"
-#include "engine/Catalog.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Template.h"
-#include "engine/Time.h"
+#include "engine/content/Assets.h"
+#include "engine/content/Catalog.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/content/Template.h"
+#include "engine/core/Time.h"
 
 void SplashVideoPlayer::Fields(engine::FieldVisitor& v) {
     v("url", url);

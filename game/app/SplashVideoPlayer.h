@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
-#include "engine/Sprite.h"
+#include "engine/core/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/render/Sprite.h"
 
 class SplashVideoPlayer : public engine::Component {
 public:

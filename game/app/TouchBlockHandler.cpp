@@ -1,6 +1,6 @@
 #include "app/TouchBlockHandler.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void TouchBlockHandler::OnStart() { BlockTouch(false); }
 

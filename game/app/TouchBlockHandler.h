@@ -3,8 +3,8 @@
 // while it is active.
 #include <string_view>
 
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 
 class TouchBlockHandler : public engine::Component {
 public:

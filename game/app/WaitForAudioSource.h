@@ -1,8 +1,8 @@
 #pragma once
 // A wait a routine can co_await: it ends on the first frame on which the source is not playing
 // (or is gone).
-#include "engine/AudioSource.h"
-#include "engine/Ref.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Ref.h"
 
 class WaitForAudioSource {
 public:

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/BuildSettings.h"
-#include "engine/Services.h"
+#include "engine/platform/Services.h"
 
 namespace {
 std::string PercentEncode(const std::string& s) {

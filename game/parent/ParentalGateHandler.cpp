@@ -7,8 +7,8 @@
 #include "app/GameConstants.h"
 #include "app/Log.h"
 #include "app/PluginManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/StaticState.h"
 
 using namespace engine;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/BuildSettings.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

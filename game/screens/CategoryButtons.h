@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Fields.h"
+#include "engine/content/Fields.h"
 
 struct ButtonData {
     std::string categoryName;  // game row: the name part of the game template's address

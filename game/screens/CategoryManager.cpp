@@ -1,5 +1,5 @@
 #include "screens/CategoryManager.h"
 
-#include "engine/StaticState.h"
+#include "engine/core/StaticState.h"
 
 TOBBI_STATIC_RESET(CategoryManager, [] { CategoryManager::SelectedCategory.clear(); });

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AudioClip.h"
-#include "engine/Camera.h"
-#include "engine/Catalog.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Camera.h"
+#include "engine/content/Catalog.h"
+#include "engine/core/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

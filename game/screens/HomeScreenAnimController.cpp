@@ -1,7 +1,7 @@
 #include "screens/HomeScreenAnimController.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Tween.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/anim/Tween.h"
 #include "engine/ui/UiTweens.h"
 #include "screens/HomeSelectionToggleController.h"
 

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Fields.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 
 class HomeScreenAnimController : public engine::Component {

@@ -5,9 +5,9 @@
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
 #include "balloons/core/BalloonSpawnner.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/StaticState.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 #include "screens/HomeScreenAnimController.h"
 #include "screens/PirrowSelectionScreenAnimController.h"
 

@@ -4,9 +4,9 @@
 // from the one to the other when the play button is pressed.
 #include <string_view>
 
-#include "engine/Fields.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class BalloonSpawnner;
 class HomeScreenAnimController;

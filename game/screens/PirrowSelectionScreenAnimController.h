@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/AudioClip.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class PirrowSelectionScreenAnimController : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "screens/RevealOnStart.h"
 
 #include "app/PluginManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void RevealOnStart::OnStart() { StartRoutine(Reveal()); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Opens the scene transition at the end of the scene's first frame, for scenes entered with
 // SwitchSceneAndWait that have nothing to prepare.
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class RevealOnStart : public engine::Component {
 public:

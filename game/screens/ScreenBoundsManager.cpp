@@ -1,6 +1,6 @@
 #include "screens/ScreenBoundsManager.h"
 
-#include "engine/Screen.h"
+#include "engine/core/Screen.h"
 
 float ScreenBoundsManager::GetScreenHalfWidth() {
     // A screen without height (a minimised window) has no width either.

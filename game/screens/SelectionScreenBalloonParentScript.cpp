@@ -1,7 +1,7 @@
 #include "screens/SelectionScreenBalloonParentScript.h"
 
 #include "balloons/core/BalloonMainMovement.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void SelectionScreenBalloonParentScript::OnCreate() {
     // The movement sits on the balloon itself or, in some artwork, on the balloon's body below it.

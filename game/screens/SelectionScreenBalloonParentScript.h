@@ -3,8 +3,8 @@
 // go (an animation event calls StartBalloonMoveUpAnim).
 #include <string_view>
 
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 class BalloonMainMovement;
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Catalog.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/content/Assets.h"
+#include "engine/content/Catalog.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "screens/CategoryButtons.h"
 

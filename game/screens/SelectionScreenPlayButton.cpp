@@ -2,11 +2,11 @@
 
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "screens/HomeSelectionToggleController.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 // and ends on it brings in the selection view, once. It can also be pressed from a UI button.
 #include <string_view>
 
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 class SelectionScreenPlayButton : public engine::Component {
 public:

@@ -2,7 +2,7 @@
 
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 bool UiButtonClickHandler::CallMethod(std::string_view name, const engine::MethodArg&) {
     if (name == "OnClickSettingsButton") OnClickSettingsButton();

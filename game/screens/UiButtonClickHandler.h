@@ -2,9 +2,9 @@
 // Play and settings buttons of a home view: the settings open only behind the parental gate.
 #include <memory>
 
-#include "engine/AudioClip.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
 
 class UiButtonClickHandler : public engine::Component {
 public:

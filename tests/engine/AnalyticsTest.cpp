@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Analytics.h"
-#include "engine/Log.h"
+#include "engine/platform/Analytics.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 using engine::Analytics;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Animation.h"
-#include "engine/Animator.h"
-#include "engine/FieldSetter.h"
-#include "engine/Fields.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
+#include "engine/content/FieldSetter.h"
+#include "engine/content/Fields.h"
 
 using namespace engine;
 

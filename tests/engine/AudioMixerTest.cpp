@@ -13,11 +13,11 @@
 
 #include <unistd.h>
 
-#include "engine/AudioClip.h"
-#include "engine/AudioDevice.h"
-#include "engine/AudioMixer.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
 
 using namespace engine;
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/AudioSystem.h"
-#include "engine/FieldSetter.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/FieldSetter.h"
 
 using namespace engine;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Assets.h"
-#include "engine/Catalog.h"
-#include "engine/Template.h"
+#include "engine/content/Assets.h"
+#include "engine/content/Catalog.h"
+#include "engine/content/Template.h"
 
 using namespace engine;
 

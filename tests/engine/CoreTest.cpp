@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Event.h"
-#include "engine/RoutineScheduler.h"
+#include "engine/core/Event.h"
+#include "engine/core/RoutineScheduler.h"
 
 using namespace engine;
 

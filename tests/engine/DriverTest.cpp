@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 
 extern char** environ;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/ColliderUtil.h"
-#include "engine/Physics.h"
-#include "engine/Template.h"
+#include "engine/physics/ColliderUtil.h"
+#include "engine/physics/Physics.h"
+#include "engine/content/Template.h"
 
 using namespace engine;
 

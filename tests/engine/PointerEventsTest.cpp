@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Input.h"
-#include "engine/PointerEvents.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerEvents.h"
 
 using namespace engine;
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Prefs.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;

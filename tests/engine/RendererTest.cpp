@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/DrawList.h"
-#include "engine/Font.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/core/Log.h"
+#include "engine/backend/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace {
 

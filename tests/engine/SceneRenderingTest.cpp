@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Camera.h"
-#include "engine/Light2D.h"
-#include "engine/LineRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Renderer.h"
-#include "engine/SceneRenderer.h"
-#include "engine/SortingGroup.h"
-#include "engine/SortingLayers.h"
-#include "engine/SpriteMask.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/WorldText.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/backend/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 
 using namespace engine;
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Assets.h"
-#include "engine/Catalog.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Template.h"
+#include "engine/content/Assets.h"
+#include "engine/content/Catalog.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Template.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Tween.h"
+#include "engine/anim/Tween.h"
 
 using namespace engine;
 

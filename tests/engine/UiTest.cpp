@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/PointerEvents.h"
-#include "engine/Renderer.h"
-#include "engine/SceneRenderer.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Tween.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/backend/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/anim/Tween.h"
 #include "engine/ui/Ui.h"
 
 using namespace engine;

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "engine/Camera.h"
-#include "engine/ColliderRaycaster.h"
-#include "engine/Input.h"
-#include "engine/Physics.h"
-#include "engine/PointerEvents.h"
+#include "engine/render/Camera.h"
+#include "engine/input/ColliderRaycaster.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/input/PointerEvents.h"
 #include "engine/ui/Ui.h"
 
 using namespace engine;

@@ -10,10 +10,10 @@
 #include "app/CommonSound.h"
 #include "app/PrefsHandler.h"
 #include "app/SoundManager.h"
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/AudioSystem.h"
-#include "engine/Services.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/platform/Services.h"
 
 using namespace engine;
 

@@ -15,11 +15,11 @@
 #include "balloons/core/BalloonMainMovement.h"
 #include "balloons/core/BalloonTapHandler.h"
 #include "balloons/core/RandomFromListGetter.h"
-#include "engine/AudioClip.h"
-#include "engine/Catalog.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Catalog.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Time.h"
 
 using engine::Color;
 using engine::Vec3;

@@ -14,9 +14,9 @@
 #include "balloons/core/BalloonMainMovement.h"
 #include "balloons/core/BalloonSpawnner.h"
 #include "balloons/core/ColliderGenerator.h"
-#include "engine/Physics.h"
-#include "engine/Screen.h"
-#include "engine/Template.h"
+#include "engine/physics/Physics.h"
+#include "engine/core/Screen.h"
+#include "engine/content/Template.h"
 #include "screens/GameScreenHandler.h"
 
 using namespace engine;

@@ -7,10 +7,10 @@
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/PluginManager.h"
-#include "engine/ColliderRaycaster.h"
-#include "engine/Input.h"
-#include "engine/Random.h"
-#include "engine/Screen.h"
+#include "engine/input/ColliderRaycaster.h"
+#include "engine/input/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 
 using namespace engine;
 

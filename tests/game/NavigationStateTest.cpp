@@ -1,6 +1,6 @@
 // The navigation state the screens share and the play field's size in world units.
 #include "TestWorld.h"
-#include "engine/Screen.h"
+#include "engine/core/Screen.h"
 #include "screens/CategoryManager.h"
 #include "screens/ScreenBoundsManager.h"
 #include "screens/SelectionScreenHandler.h"

@@ -15,7 +15,7 @@
 #include "app/SceneTransitionAnimHandler.h"
 #include "app/SceneTransitionEventHandler.h"
 #include "app/TouchBlockHandler.h"
-#include "engine/Animator.h"
+#include "engine/anim/Animator.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 namespace engine {
 

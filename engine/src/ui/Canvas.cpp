@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 

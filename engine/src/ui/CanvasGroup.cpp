@@ -1,7 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

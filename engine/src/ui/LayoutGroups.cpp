@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiVisual.h"
 

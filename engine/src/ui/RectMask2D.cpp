@@ -1,6 +1,6 @@
 #include "engine/ui/RectMask2D.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/Screen.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/SceneRenderer.h"
-#include "engine/WorldText.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/content/Fields.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 

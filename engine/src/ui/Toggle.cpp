@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiVisual.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/UiVisual.h"
 
-#include "engine/Fields.h"
-#include "engine/Log.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

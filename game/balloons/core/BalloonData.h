@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/AudioClip.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Sprite.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 
 // Stored as 32-bit integers in the data files. They are also reachable as
 // BalloonDataSO::BalloonMoveDirection and BalloonDataSO::BalloonEffectType.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "balloons/core/RandomFromListGetter.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void BalloonData::Fields(engine::FieldVisitor& v) {
     v("overRideBalloonSprite", overRideBalloonSprite);

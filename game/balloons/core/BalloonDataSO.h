@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "balloons/core/BalloonData.h"
-#include "engine/Assets.h"
-#include "engine/AudioClip.h"
-#include "engine/Math.h"
-#include "engine/Sprite.h"
-#include "engine/Template.h"
+#include "engine/content/Assets.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/content/Template.h"
 
 class BalloonDataSO : public engine::DataAsset {
 public:

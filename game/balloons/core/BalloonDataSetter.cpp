@@ -3,8 +3,8 @@
 #include "balloons/core/BalloonEffectDirection.h"
 #include "balloons/core/BalloonMainMovement.h"
 #include "balloons/core/BalloonTapHandler.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
 
 void BalloonDataSetter::Fields(engine::FieldVisitor& v) {
     v("balloonSpriteRenderer", balloonSpriteRenderer);

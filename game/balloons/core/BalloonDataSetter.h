@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "balloons/core/BalloonData.h"
-#include "engine/AudioClip.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 
 class BalloonTapHandler;
 class BalloonMainMovement;

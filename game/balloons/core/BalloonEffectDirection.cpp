@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 
 void BalloonEffectDirection::Fields(engine::FieldVisitor& v) {
     v("balloonEffectType", balloonEffectType);

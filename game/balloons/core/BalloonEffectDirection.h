@@ -2,9 +2,9 @@
 // A balloon's sway: one local axis follows a sine about a reference position, the other axis is
 // left to whatever else moves the balloon.
 #include "balloons/core/BalloonData.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class BalloonEffectDirection : public engine::Component {
 public:

@@ -2,7 +2,7 @@
 
 #include "balloons/core/BalloonDataSetter.h"
 #include "balloons/core/RandomFromListGetter.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 engine::Color BalloonEntryResolver::PopEffectColor(const BalloonDataSO& set, const BalloonData& entry) {
     if (entry.overRideBalloonPopEffectColor) return entry.balloonPopEffectColor;

@@ -8,9 +8,9 @@
 
 #include "balloons/core/BalloonData.h"
 #include "balloons/core/BalloonDataSO.h"
-#include "engine/AudioClip.h"
-#include "engine/Math.h"
-#include "engine/Sprite.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 
 class BalloonDataSetter;
 

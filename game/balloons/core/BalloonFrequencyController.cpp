@@ -1,9 +1,9 @@
 #include "balloons/core/BalloonFrequencyController.h"
 
 #include "balloons/core/BalloonSpawnner.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 void BalloonFrequencyController::Fields(engine::FieldVisitor& v) {
     v("balloonSpawnner", balloonSpawnner);

@@ -1,9 +1,9 @@
 #pragma once
 // Every now and then makes its spawner busier for a few seconds: balloons come more often and
 // travel faster, then everything eases back and the next burst is scheduled.
-#include "engine/Fields.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 class BalloonSpawnner;
 

@@ -3,8 +3,8 @@
 #include "app/PluginManager.h"
 #include "app/SoundManager.h"
 #include "balloons/core/RandomFromListGetter.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioClip.h"
-#include "engine/Catalog.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/Template.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Catalog.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/content/Template.h"
 
 struct BalloonGameManager {
     using Clips = std::vector<std::shared_ptr<engine::AudioClip>>;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/Time.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Time.h"
 
 void BalloonMainMovement::Fields(engine::FieldVisitor& v) {
     v("canMove", canMove);

@@ -2,9 +2,9 @@
 // A balloon's travel: each frame it moves along one of its own axes at `balloonSpeed`, optionally
 // pulled down by gravity, and may stop once it passes a local limit.
 #include "balloons/core/BalloonData.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class BalloonMainMovement : public engine::Component {
 public:

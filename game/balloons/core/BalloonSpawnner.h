@@ -9,11 +9,11 @@
 #include "balloons/core/BalloonData.h"
 #include "balloons/core/BalloonDataSO.h"
 #include "balloons/core/FingerTapScript.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 class BalloonSpawnner : public engine::Component {
 public:

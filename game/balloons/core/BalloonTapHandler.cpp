@@ -5,9 +5,9 @@
 #include "balloons/core/BalloonSpawnner.h"
 #include "balloons/core/DroppedAttachment.h"
 #include "balloons/core/ParticleColorHandler.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "screens/GameScreenHandler.h"
 
 void BalloonTapHandler::Fields(engine::FieldVisitor& v) {

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "balloons/core/PointerClickHandler.h"
-#include "engine/AudioClip.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "engine/Template.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/content/Template.h"
 
 class BalloonTapHandler : public PointerClickHandler {
 public:

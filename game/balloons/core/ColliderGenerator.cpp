@@ -1,8 +1,8 @@
 #include "balloons/core/ColliderGenerator.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Physics.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "screens/ScreenBoundsManager.h"
 
 void ColliderGenerator::Fields(engine::FieldVisitor& v) {

@@ -3,10 +3,10 @@
 // are caught at the screen's edges. Each wall is a solid box under "Walls Parent".
 #include <string>
 
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 class ColliderGenerator : public engine::Component {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "screens/ScreenBoundsManager.h"
 
 void DroppedAttachment::OnStart() {

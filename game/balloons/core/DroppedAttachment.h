@@ -3,9 +3,9 @@
 // visible play field it removes itself, so a long game does not pile up falling bodies.
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "engine/RendererComponent.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/render/RendererComponent.h"
 
 class DroppedAttachment : public engine::Component {
 public:

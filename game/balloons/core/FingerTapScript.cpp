@@ -1,6 +1,6 @@
 #include "balloons/core/FingerTapScript.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void FingerTapScript::Fields(engine::FieldVisitor& v) {
     v("targetTransform", targetTransform);

@@ -3,11 +3,11 @@
 // child, and plays its tapping and/or rubbing animation.
 #include <string_view>
 
-#include "engine/Animator.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/anim/Animator.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 class FingerTapScript : public engine::Component {
 public:

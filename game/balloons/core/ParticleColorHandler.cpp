@@ -1,6 +1,6 @@
 #include "balloons/core/ParticleColorHandler.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 std::vector<engine::ParticleSystem*> ParticleColorHandler::Effects() const {
     std::vector<engine::ParticleSystem*> out;

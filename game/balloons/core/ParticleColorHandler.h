@@ -3,11 +3,11 @@
 // balloon that burst.
 #include <vector>
 
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Ref.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Ref.h"
 
 class ParticleColorHandler : public engine::Component {
 public:

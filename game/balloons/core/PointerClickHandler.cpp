@@ -1,7 +1,7 @@
 #include "balloons/core/PointerClickHandler.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
 
 void PointerClickHandler::Forward(PointerEvent& event, engine::PointerEventData& e) {
     if (event.Empty()) return;

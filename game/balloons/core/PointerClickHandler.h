@@ -2,10 +2,10 @@
 // The touch component every touchable balloon (and a few other touchable things) builds on: it
 // takes the pointer notifications for its own object (which needs a 2D collider) and passes them
 // on as four events carrying the object hit and the touch position in screen pixels (z = 0).
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/PointerEvents.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/input/PointerEvents.h"
 
 class PointerClickHandler : public engine::Component,
                             public engine::PointerClickListener,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 namespace {
 bool Contains(const std::vector<int>& list, int value) {

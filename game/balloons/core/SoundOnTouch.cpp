@@ -1,10 +1,10 @@
 #include "balloons/core/SoundOnTouch.h"
 
 #include "app/SoundManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "screens/GameScreenHandler.h"
 
 void SoundOnTouch::Fields(engine::FieldVisitor& v) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "balloons/core/PointerClickHandler.h"
-#include "engine/AudioClip.h"
-#include "engine/Fields.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Fields.h"
 
 class SoundOnTouch : public PointerClickHandler {
 public:

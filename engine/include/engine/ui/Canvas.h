@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/PointerEvents.h"
-#include "engine/Ref.h"
-#include "engine/RendererComponent.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/core/Ref.h"
+#include "engine/render/RendererComponent.h"
 
 namespace engine {
 

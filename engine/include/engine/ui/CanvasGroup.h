@@ -1,7 +1,7 @@
 #pragma once
 // Fades, disables or lets touches through a whole branch of the UI at once.
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Sizes its own rectangle to what its content needs (a layout group's children, a text's
 // extent), so a scroll view's content grows with its items.
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // 9-slice that keeps its border at size (panels, bubbles), or partly filled (bars, timers).
 #include <memory>
 
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiVisual.h"
 
 namespace engine {

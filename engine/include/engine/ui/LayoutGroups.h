@@ -2,8 +2,8 @@
 // Layout groups place an object's active children in a row, a column or a grid, each frame
 // before drawing. Along each axis a child reports a minimum, a preferred and a flexible size
 // (images: the sprite's pixels, texts: the text's extent, groups: what their children need).
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {

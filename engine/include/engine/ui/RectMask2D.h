@@ -1,8 +1,8 @@
 #pragma once
 // Clips everything below it to its rectangle (on screen, the rectangle's bounding box): the
 // viewport of a scroll view. Touches outside the rectangle miss what it clips.
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <typeinfo>
 
-#include "engine/ShownOnScreen.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/render/ShownOnScreen.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 //
 // The content's anchoredPosition is the scroll position: set it (or tween it) directly, or use
 // normalizedPosition.
-#include "engine/Fields.h"
-#include "engine/PointerEvents.h"
-#include "engine/Ref.h"
+#include "engine/content/Fields.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

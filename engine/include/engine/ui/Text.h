@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Font.h"
-#include "engine/ShownOnScreen.h"
+#include "engine/render/Font.h"
+#include "engine/render/ShownOnScreen.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/ui/UiVisual.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // What buttons and toggles share: reacting to a tap (down and up on the same control), being
 // switched off, and a pressed look that shrinks the control a little while a finger holds it.
-#include "engine/Fields.h"
-#include "engine/PointerEvents.h"
-#include "engine/Ref.h"
+#include "engine/content/Fields.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

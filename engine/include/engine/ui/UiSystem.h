@@ -7,10 +7,10 @@
 // (so later siblings are in front); touches find the front-most hit the same way.
 #include <vector>
 
-#include "engine/DrawList.h"
-#include "engine/Engine.h"
-#include "engine/PointerEvents.h"
-#include "engine/SceneRenderer.h"
+#include "engine/render/DrawList.h"
+#include "engine/core/Engine.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/ui/UiVisual.h"
 
 namespace engine {

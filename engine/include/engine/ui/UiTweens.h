@@ -1,7 +1,7 @@
 #pragma once
 // Tweens for UI values. Each takes the object as its target, so KillTweensOf(object) stops it and
 // the object's destruction ends it.
-#include "engine/Tween.h"
+#include "engine/anim/Tween.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces shared across the UI: nine-way alignment, padding, raycast priorities.
-#include "engine/Fields.h"
+#include "engine/content/Fields.h"
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 // them to draw and how large they would like to be.
 #include <vector>
 
-#include "engine/DrawList.h"
-#include "engine/Font.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

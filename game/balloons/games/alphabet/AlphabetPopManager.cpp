@@ -1,7 +1,7 @@
 #include "balloons/games/alphabet/AlphabetPopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void AlphabetPopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The letter balloons game: the shared spawner and the balloons do the playing; this only starts the
 // game's music when the game template is created.
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class AlphabetPopManager : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "balloons/games/animal/AnimalPopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void AnimalPopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
 

@@ -1,7 +1,7 @@
 #include "balloons/games/normal/NormalPopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void NormalPopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
 

@@ -1,7 +1,7 @@
 #include "balloons/games/numbers/NumbersPopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void NumbersPopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
 

@@ -1,7 +1,7 @@
 #include "balloons/games/shape/ShapePopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/content/ComponentRegistry.h"
 
 void ShapePopManager::OnCreate() { BalloonGameManager::PlayGameMusic(); }
 

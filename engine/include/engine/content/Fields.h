@@ -1,0 +1,220 @@
+#pragma once
+// Authored fields. Each component lists its fields once:
+//
+//   void Fields(FieldVisitor& v) override { v("speed", speed); v("target", target); v("clips", clips); }
+//
+// and the same list serves template loading, cloning and the `tree` dump. Supported field types:
+// bool, int, float, double, std::string, enums (as integers), Vec2, Vec3, Color, Rect, Ref<SceneObject>,
+// Ref<SomeComponent>, std::shared_ptr<SomeAsset> (by catalogue path), std::vector of any of these,
+// structs with their own `void Fields(FieldVisitor&)`, and types with a custom
+// `void VisitField(FieldVisitor&, std::string_view name)`.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+// A component reference field, type-erased for visitors.
+struct ComponentRefSlot {
+    const char* typeName;                                  // for messages
+    std::function<bool(Component*)> accepts;               // is this component of the field's type?
+    std::function<Component*()> get;
+    std::function<void(Component*)> set;
+};
+
+// An asset field, type-erased for visitors.
+struct AssetSlot {
+    std::type_index type;
+    std::function<std::shared_ptr<void>()> get;
+    std::function<void(std::shared_ptr<void>)> set;
+};
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    virtual void Visit(std::string_view name, bool& v) = 0;
+    virtual void Visit(std::string_view name, int& v) = 0;
+    virtual void Visit(std::string_view name, float& v) = 0;
+    virtual void Visit(std::string_view name, double& v) = 0;
+    virtual void Visit(std::string_view name, std::string& v) = 0;
+    virtual void Visit(std::string_view name, Vec2& v) = 0;
+    virtual void Visit(std::string_view name, Vec3& v) = 0;
+    virtual void Visit(std::string_view name, Color& v) = 0;
+    virtual void Visit(std::string_view name, Rect& v) = 0;
+    virtual void VisitObjectRef(std::string_view name, Ref<SceneObject>& v) = 0;
+    virtual void VisitComponentRef(std::string_view name, ComponentRefSlot& slot) = 0;
+    virtual void VisitAsset(std::string_view name, AssetSlot& slot) = 0;
+    // Arrays: a reader sets `count` to the authored length (the caller then resizes); a writer gets
+    // the current length. Elements are visited with empty names. False: the field is absent.
+    virtual bool BeginArray(std::string_view name, size_t& count) = 0;
+    virtual void EndArray() = 0;
+    // Nested records. False: the field is absent.
+    virtual bool BeginObject(std::string_view name) = 0;
+    virtual void EndObject() = 0;
+    // Whether values flow from the visitor into the fields (loading) or out of them (dumping).
+    virtual bool Reading() const = 0;
+
+    template <class T>
+    void operator()(std::string_view name, T& value);
+};
+
+namespace fields_detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+template <class T>
+concept HasVisitField = requires(T& t, FieldVisitor& v, std::string_view n) { t.VisitField(v, n); };
+}  // namespace fields_detail
+
+template <class T>
+void FieldVisitor::operator()(std::string_view name, T& value) {
+    using namespace fields_detail;
+    if constexpr (HasVisitField<T>) {
+        value.VisitField(*this, name);
+    } else if constexpr (std::is_enum_v<T>) {
+        int v = static_cast<int>(value);
+        Visit(name, v);
+        value = static_cast<T>(v);
+    } else if constexpr (IsVector<T>::value) {
+        size_t count = value.size();
+        if (!BeginArray(name, count)) return;
+        if (Reading()) value.resize(count);
+        for (size_t i = 0; i < value.size(); ++i) {
+            if constexpr (std::is_same_v<typename T::value_type, bool>) {
+                bool b = value[i];
+                (*this)("", b);
+                value[i] = b;
+            } else {
+                (*this)("", value[i]);
+            }
+        }
+        EndArray();
+    } else if constexpr (IsRef<T>::value) {
+        using Target = typename IsRef<T>::Target;
+        if constexpr (std::is_same_v<Target, SceneObject>) {
+            VisitObjectRef(name, value);
+        } else {
+            static_assert(std::is_base_of_v<Component, Target>, "Ref fields point at scene objects or components");
+            ComponentRefSlot slot{
+                typeid(Target).name(),
+                [](Component* c) { return dynamic_cast<Target*>(c) != nullptr; },
+                [&value]() -> Component* { return value.get(); },
+                [&value](Component* c) { value = dynamic_cast<Target*>(c); },
+            };
+            VisitComponentRef(name, slot);
+        }
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using Target = typename IsSharedPtr<T>::Target;
+        AssetSlot slot{
+            std::type_index(typeid(Target)),
+            [&value]() -> std::shared_ptr<void> { return std::const_pointer_cast<std::remove_const_t<Target>>(value); },
+            [&value](std::shared_ptr<void> p) { value = std::static_pointer_cast<Target>(p); },
+        };
+        VisitAsset(name, slot);
+    } else if constexpr (HasFields<T>) {
+        if (!BeginObject(name)) return;
+        value.Fields(*this);
+        EndObject();
+    } else {
+        Visit(name, value);
+    }
+}
+
+// An authored list of calls (target object, component type, method name, argument) plus callbacks
+// added in code. Templates wire buttons, toggles and triggers with it.
+struct PersistentCall {
+    Ref<SceneObject> target;
+    std::string component;  // type name; empty: the first component that knows the method
+    std::string method;
+    std::string argKind;  // "", "int", "float", "string", "bool", "object"
+    int intArg = 0;
+    float floatArg = 0;
+    std::string stringArg;
+    bool boolArg = false;
+    Ref<SceneObject> objectArg;
+
+    void Fields(FieldVisitor& v) {
+        v("target", target);
+        v("component", component);
+        v("method", method);
+        v("argKind", argKind);
+        v("int", intArg);
+        v("float", floatArg);
+        v("string", stringArg);
+        v("bool", boolArg);
+        v("object", objectArg);
+    }
+    MethodArg Arg() const;
+    // Calls the method; false (after logging) when the target or the method is missing.
+    bool Call() const;
+};
+
+template <class... Args>
+class ActionList {
+public:
+    std::vector<PersistentCall> calls;
+    Event<Args...> listeners;
+
+    int AddListener(std::function<void(Args...)> fn) { return listeners.Subscribe(std::move(fn)); }
+    void RemoveListener(int token) { listeners.Unsubscribe(token); }
+    void RemoveAllListeners() { listeners.Clear(); }
+    // Authored calls first, then the callbacks added in code. Authored calls with no argument of
+    // their own receive the first event argument when it is an int, float, bool or string.
+    void Invoke(Args... args) {
+        for (size_t i = 0; i < calls.size(); ++i) {
+            PersistentCall c = calls[i];
+            if constexpr (sizeof...(Args) == 1) {
+                if (c.argKind.empty()) ForwardArg(c, args...);
+            }
+            c.Call();
+        }
+        listeners.Raise(args...);
+    }
+    void VisitField(FieldVisitor& v, std::string_view name) { v(name, calls); }
+
+private:
+    template <class A>
+    static void ForwardArg(PersistentCall& c, const A& a) {
+        using D = std::decay_t<A>;
+        if constexpr (std::is_same_v<D, bool>) {
+            c.argKind = "bool";
+            c.boolArg = a;
+        } else if constexpr (std::is_integral_v<D>) {
+            c.argKind = "int";
+            c.intArg = static_cast<int>(a);
+        } else if constexpr (std::is_floating_point_v<D>) {
+            c.argKind = "float";
+            c.floatArg = static_cast<float>(a);
+        } else if constexpr (std::is_convertible_v<D, std::string>) {
+            c.argKind = "string";
+            c.stringArg = a;
+        }
+    }
+};
+
+}  // namespace engine

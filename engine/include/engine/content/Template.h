@@ -1,0 +1,132 @@
+#pragma once
+// Object templates and scenes share one JSON format, an object tree:
+//
+//   {"name":"Balloon", "tag":"Untagged", "layer":0, "active":true,
+//    "position":[0,0,0], "rotation":[0,0,0], "scale":[1,1,1],
+//    "components":[{"type":"BalloonMainMovement", "enabled":true, "fields":{"speed":2.5, "target":"Child/Thing"}}],
+//    "children":[ ...objects, or template instances... ]}
+//
+// A scene file is {"objects":[ ...roots... ]}. A child may be an instance of another template:
+//   {"template":"/Star.template.json", "name":"Star1", "position":[1,2,0], "active":false,
+//    "overrides":{"Glow#SpriteRenderer":{"color":"#FFCC00"}}}
+//
+// Field values: numbers, strings and booleans as themselves; Vec2/Vec3 as arrays; Rect as [x,y,w,h];
+// colours as [r,g,b,a] or "#RRGGBB"/"#RRGGBBAA"; enums as integers; records as objects. References
+// name objects by a path relative to the template's root ("" or "." is the root, "Panel/Button";
+// in a scene the first name is a root object), components as "Panel/Button#TypeName" (the path
+// alone takes the first component of the field's type; "#TypeName:1" the second of that name), and
+// assets by catalogue path, loaded with the template when it is instantiated.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Catalog;
+class Engine;
+class Scene;
+
+struct TemplateAsset {
+    std::string file;  // the content file, named in messages
+    std::string path;  // its catalogue path ("" when read straight from a file)
+    nlohmann::json root;
+    // Assets its instances use (sprites, sounds, texts), kept loaded while the template is, so that
+    // the next instance does not read them again. Templates and data assets are not kept: they may
+    // point back at this one.
+    mutable std::vector<std::shared_ptr<void>> dependencies;
+};
+
+// Null (after an error line) when the text is not a JSON object.
+std::shared_ptr<TemplateAsset> ParseTemplate(std::string_view text, std::string file);
+std::shared_ptr<TemplateAsset> LoadTemplateFile(const std::filesystem::path& file);
+
+// Builds the template under `parent` (nullptr: a root of the active scene), keeping the template's
+// own local placement, or with `keepLocal` false its placement as a world placement. Every field is
+// set before any component's OnCreate runs. Null, with one error line per problem and nothing left
+// in the scene, when the template names an unknown component type or field, has a value of the wrong
+// type, or a reference or asset that cannot be found.
+SceneObject* Instantiate(const TemplateAsset& asset, Transform* parent = nullptr, bool keepLocal = true);
+SceneObject* Instantiate(const TemplateAsset& asset, Vec3 position, Vec3 euler, Transform* parent = nullptr);
+// A copy of a live object tree; references inside the tree point into the copy, others stay.
+SceneObject* Clone(SceneObject& original, Transform* parent = nullptr);
+SceneObject* Clone(SceneObject& original, Vec3 position, Vec3 euler, Transform* parent = nullptr);
+
+// The live tree in the template format: references relative to `root` (outside ones as "/" and the
+// object's scene path), assets by catalogue path.
+nlohmann::json WriteObjectTree(SceneObject& root);
+
+// Fills the scene from its file ({"objects":[...]}), a path relative to a content root. False (after
+// logging) when it cannot; the scene then stays empty.
+bool BuildScene(Engine& engine, Catalog& catalog, Scene& scene);
+// Makes scene loads build their scenes with BuildScene; the catalogue must outlive the engine's scenes.
+void InstallTemplateSceneBuilder(Engine& engine, Catalog& catalog);
+
+// --- field values from and to JSON ----------------------------------------------------------------
+
+// What reference and asset fields mean where a reader runs. Each call returns an error text, or ""
+// when the value was taken (possibly to be resolved later).
+class FieldLinker {
+public:
+    virtual ~FieldLinker() = default;
+    virtual std::string LinkObject(const std::string& field, const std::string& value, Ref<SceneObject>& target) = 0;
+    virtual std::string LinkComponent(const std::string& field, const std::string& value, const ComponentRefSlot& slot) = 0;
+    virtual std::string LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) = 0;
+};
+
+// Asset fields load through a catalogue at once; reference fields are errors (records and data
+// assets have no object tree to point into).
+class CatalogLinker : public FieldLinker {
+public:
+    explicit CatalogLinker(Catalog* catalog) : catalog_(catalog) {}
+    std::string LinkObject(const std::string& field, const std::string& value, Ref<SceneObject>& target) override;
+    std::string LinkComponent(const std::string& field, const std::string& value, const ComponentRefSlot& slot) override;
+    std::string LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) override;
+
+private:
+    Catalog* catalog_;
+};
+
+// How a writer names references and assets.
+class FieldNamer {
+public:
+    virtual ~FieldNamer() = default;
+    virtual nlohmann::json NameObject(SceneObject& object) = 0;
+    virtual nlohmann::json NameComponent(Component& component) = 0;
+    virtual nlohmann::json NameAsset(const std::shared_ptr<void>& asset, std::type_index type) = 0;
+};
+
+// Fills the fields `visit` lists from a JSON object, by name. Missing fields keep their values.
+// Returns the problems, e.g. "unknown field 'sped'", "field 'speed': expected a number". A null
+// linker stands for a CatalogLinker over the current engine's catalogue, if it has one.
+std::vector<std::string> ReadFields(const nlohmann::json& object, const std::function<void(FieldVisitor&)>& visit,
+                                    FieldLinker* linker = nullptr);
+// The fields `visit` lists as a JSON object. A null namer writes references as scene paths and
+// assets by catalogue path.
+nlohmann::json WriteFields(const std::function<void(FieldVisitor&)>& visit, FieldNamer* namer = nullptr);
+
+// Fills what it can of `record` from JSON text; false with the problems in `error` ("; "-joined).
+bool FromJsonText(std::string_view text, const std::function<void(FieldVisitor&)>& visit, std::string* error);
+
+template <class T>
+    requires fields_detail::HasFields<T>
+bool FromJson(const std::string& text, T& record, std::string* error = nullptr) {
+    return FromJsonText(text, [&record](FieldVisitor& v) { record.Fields(v); }, error);
+}
+
+template <class T>
+    requires fields_detail::HasFields<T>
+nlohmann::json ToJson(T& record) {
+    return WriteFields([&record](FieldVisitor& v) { record.Fields(v); });
+}
+
+}  // namespace engine

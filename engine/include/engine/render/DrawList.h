@@ -1,0 +1,108 @@
+#pragma once
+// What to draw this frame, in screen pixels (y down), as triangle meshes. Building it is plain
+// CPU work with no SDL in sight, so the scene code can fill it and tests can read it back. It is
+// meant to live across frames: Clear() keeps every buffer, so a steady scene allocates nothing.
+// Items point at their textures without owning them: keep textures (and fonts, whose glyph pages
+// are textures) alive until the list has been rendered.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Font.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class BlendMode : uint8_t {
+    Alpha,     // the usual: source over destination by source alpha
+    Additive,  // glows and sparkles: destination + source * alpha
+    Multiply,  // darkening overlays: destination * source, faded by source alpha
+};
+
+// Draw order: sorting layer first, then order in the layer; equal keys draw in submission order.
+struct SortKey {
+    int layer = 0;
+    int order = 0;
+    constexpr auto operator<=>(const SortKey&) const = default;
+};
+
+// Laid out like the backend's vertex so the renderer hands the buffer over without copying.
+struct Vertex {
+    Vec2 position;  // screen pixels
+    Rgba8 color;    // multiplies the texture
+    Vec2 uv;        // normalised texture coordinates
+};
+
+struct DrawItem {
+    const Texture* texture = nullptr;  // nullptr: vertex colours only
+    BlendMode blend = BlendMode::Alpha;
+    SortKey key;
+    // Pixels outside are left alone. Serves scroll views and sprite masks alike: a mask is the
+    // screen rectangle of the mask sprite (see PushClip).
+    std::optional<PixelRect> clip;
+    uint32_t firstIndex = 0;  // into Indices()
+    uint32_t indexCount = 0;
+};
+
+// Where the two edges of a thick polyline pass point `i`: the offset from the point to one edge
+// (the other is its negative), `halfWidth` out, with mitred joins cut short at sharp corners.
+Vec2 LineJoinOffset(std::span<const Vec2> points, std::size_t i, bool closed, float halfWidth);
+
+class DrawList {
+public:
+    // Forgets the items but keeps the memory for the next frame.
+    void Clear();
+
+    // A mesh: `indices` name three vertices per triangle, counting from the first of `vertices`.
+    // An index past the end drops the whole mesh with an error line.
+    void AddTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                      SortKey key, BlendMode blend = BlendMode::Alpha);
+
+    // A textured quad. `corners` are where the uv rectangle's top-left, top-right, bottom-right
+    // and bottom-left go, so any placement (rotated, skewed, mirrored) is just four points.
+    void AddQuad(const Texture* texture, Rect uv, const std::array<Vec2, 4>& corners, Color color, SortKey key,
+                 BlendMode blend = BlendMode::Alpha);
+    // An axis-aligned rectangle on screen, filled with `color` (or the texture's uv rectangle).
+    void AddRect(Rect screen, Color color, SortKey key, const Texture* texture = nullptr, Rect uv = {0, 0, 1, 1},
+                 BlendMode blend = BlendMode::Alpha);
+    // A sprite placed by `toScreen`, which maps the sprite's own space (world units, y up, pivot at
+    // the origin; see Sprite::LocalBounds) to screen pixels.
+    void AddSprite(const Sprite& sprite, const Mat4& toScreen, Color color, SortKey key,
+                   BlendMode blend = BlendMode::Alpha);
+    // A polyline `width` pixels thick with mitred joins (sharp corners are cut short). Fewer than
+    // two distinct points draw nothing.
+    void AddLine(std::span<const Vec2> points, float width, Color color, SortKey key, bool closed = false,
+                 BlendMode blend = BlendMode::Alpha);
+    // Text laid out in `box` (see Font::Layout); returns the extent of the laid-out text.
+    Vec2 AddText(Font& font, std::string_view text, Rect box, const TextStyle& style, SortKey key);
+
+    // Items added until the matching PopClip draw only inside `rect`, intersected with any clip
+    // already pushed. Nested scroll views and masks therefore compose.
+    void PushClip(PixelRect rect);
+    void PopClip();
+
+    std::span<const DrawItem> Items() const { return items_; }
+    std::span<const Vertex> Vertices() const { return vertices_; }
+    std::span<const int> Indices() const { return indices_; }
+    bool Empty() const { return items_.empty(); }
+
+    // Item indices in draw order (by key, then submission); `out` is reused to avoid allocating.
+    void SortedOrder(std::vector<uint32_t>& out) const;
+
+private:
+    DrawItem& BeginItem(const Texture* texture, SortKey key, BlendMode blend);
+
+    std::vector<DrawItem> items_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<PixelRect> clips_;       // the pushed clips, each already intersected
+    std::vector<Vec2> linePoints_;       // scratch for AddLine
+    std::vector<GlyphQuad> glyphs_;      // scratch for AddText
+};
+
+}  // namespace engine

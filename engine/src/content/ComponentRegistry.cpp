@@ -1,0 +1,50 @@
+#include "engine/content/ComponentRegistry.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+// Filled by static initialisers before main and only read afterwards.
+std::map<std::string, ComponentType, std::less<>>& Types() {
+    static std::map<std::string, ComponentType, std::less<>> types;
+    return types;
+}
+}  // namespace
+
+int RegisterComponentType(std::string name, std::function<std::unique_ptr<Component>()> create,
+                          unsigned callbackMask) {
+    auto& types = Types();
+    if (types.count(name)) {
+        log::Warning("Component type '" + name + "' is registered twice; the first registration stays");
+        return 0;
+    }
+    ComponentType type{name, std::move(create), callbackMask};
+    types.emplace(std::move(name), std::move(type));
+    return static_cast<int>(types.size());
+}
+
+const ComponentType* FindComponentType(std::string_view name) {
+    auto& types = Types();
+    auto it = types.find(name);
+    return it == types.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> RegisteredComponentNames() {
+    std::vector<std::string> names;
+    for (auto& [name, type] : Types()) names.push_back(name);
+    return names;  // std::map keeps them sorted
+}
+
+Component* AddComponentByName(SceneObject& object, std::string_view typeName) {
+    const ComponentType* type = FindComponentType(typeName);
+    if (!type) {
+        log::Error("Unknown component type '" + std::string(typeName) + "' for '" + object.Path() + "'");
+        return nullptr;
+    }
+    return object.AttachComponent(type->create(), type->callbackMask);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/loaders/MediaLoaders.h"
+
+#include <fstream>
+#include <typeindex>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Catalog.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+std::string StemOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+}  // namespace
+
+void RegisterMediaLoaders(Catalog& catalog) {
+    catalog.RegisterAssetLoader("audio", std::type_index(typeid(AudioClip)),
+                                [](const std::filesystem::path& file, const CatalogEntry&) -> std::shared_ptr<void> {
+                                    return AudioClip::LoadFile(file);
+                                });
+    catalog.RegisterAssetLoader("texture", std::type_index(typeid(Texture)),
+                                [](const std::filesystem::path& file, const CatalogEntry&) -> std::shared_ptr<void> {
+                                    return Texture::LoadPng(file);
+                                });
+    // An atlas file names its pictures, relative to itself: {"images": {"name": "file.png", ...}}.
+    catalog.RegisterAssetLoader(
+        "atlas", std::type_index(typeid(SpriteAtlas)),
+        [](const std::filesystem::path& file, const CatalogEntry& e) -> std::shared_ptr<void> {
+            std::ifstream in(file);
+            const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+            if (!j.is_object() || !j.contains("images") || !j["images"].is_object()) {
+                log::Error("Sprite atlas '" + e.file + "': expected {\"images\": {\"name\": \"file.png\"}}");
+                return nullptr;
+            }
+            std::vector<std::pair<std::string, std::shared_ptr<Texture>>> images;
+            for (auto& [name, value] : j["images"].items())
+                if (value.is_string())
+                    if (auto t = Texture::LoadPng(file.parent_path() / value.get<std::string>()))
+                        images.emplace_back(name, std::move(t));
+            return SpriteAtlas::Pack(StemOf(e.path), images);
+        });
+    catalog.RegisterAssetLoader("sprite", std::type_index(typeid(Sprite)),
+                                [](const std::filesystem::path& file, const CatalogEntry& e) -> std::shared_ptr<void> {
+                                    auto texture = Texture::LoadPng(file);
+                                    if (!texture) return nullptr;
+                                    return Sprite::Whole(StemOf(e.path), std::move(texture), e.pivot, e.ppu);
+                                });
+}
+
+}  // namespace engine

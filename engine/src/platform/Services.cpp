@@ -1,0 +1,68 @@
+#include "engine/platform/Services.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+bool SpawnOpener(const std::string& url) {
+    // The link is one argument of the opener; nothing passes through a shell.
+    std::string program = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        log::Error("Could not start the link opener (xdg-open) for " + url);
+        return false;
+    }
+    // The opener returns at once after handing over; reap it so no zombie stays behind.
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return true;
+}
+}  // namespace
+
+Services::Services(Engine&) : linkOpener(SpawnOpener) {}
+Services::~Services() = default;
+
+Services& Platform() { return Engine::Current().Module<Services>(); }
+
+Prefs& Services::prefs() {
+    if (!prefs_) prefs_ = std::make_unique<Prefs>(datafolder::ConfigDir() / "prefs.json");
+    return *prefs_;
+}
+
+Analytics& Services::analytics() {
+    if (!analytics_) analytics_ = std::make_unique<Analytics>(datafolder::DataDir() / "analytics.jsonl");
+    return *analytics_;
+}
+
+bool Services::IsAllowedLink(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme != "https" && scheme != "http" && scheme != "mailto") return false;
+    // No control characters: a link is one clean argument.
+    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+bool Services::OpenLink(const std::string& url) {
+    if (!IsAllowedLink(url)) {
+        log::Error("Refused to open a link that is not https, http or mailto: " + url);
+        return false;
+    }
+    return linkOpener ? linkOpener(url) : false;
+}
+
+}  // namespace engine

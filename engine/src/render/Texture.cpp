@@ -1,0 +1,206 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Rgba8 ToRgba8(Color c) {
+    const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+Color ToColor(Rgba8 p) { return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f}; }
+
+// 64-bit sums: a caller's rectangle may come from arithmetic near the int limits.
+PixelRect PixelRect::Union(PixelRect a, PixelRect b) {
+    if (a.Empty()) return b.Empty() ? PixelRect{} : b;
+    if (b.Empty()) return a;
+    const long long x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const long long x1 = std::max(0LL + a.x + a.w, 0LL + b.x + b.w);
+    const long long y1 = std::max(0LL + a.y + a.h, 0LL + b.y + b.h);
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::min<long long>(x1 - x0, INT_MAX)),
+            static_cast<int>(std::min<long long>(y1 - y0, INT_MAX))};
+}
+
+PixelRect PixelRect::Intersect(PixelRect a, PixelRect b) {
+    if (a.Empty() || b.Empty()) return {};
+    const long long x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const long long x1 = std::min(0LL + a.x + a.w, 0LL + b.x + b.w);
+    const long long y1 = std::min(0LL + a.y + a.h, 0LL + b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+namespace {
+
+bool ValidSize(int width, int height) {
+    return width >= 0 && height >= 0 && width <= Texture::kMaxSide && height <= Texture::kMaxSide;
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+}  // namespace
+
+Texture::Texture(int width, int height, Rgba8 fill) {
+    if (!ValidSize(width, height)) {
+        log::Error("Texture: refusing size " + SizeText(width, height) + "; using 0x0");
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    Fill(fill);
+}
+
+Texture::~Texture() = default;
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, Rgba8 fill) {
+    return std::make_shared<Texture>(width, height, fill);
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (!ValidSize(width, height) ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        log::Error("Texture: " + std::to_string(rgba.size()) + " bytes do not make an RGBA picture of " +
+                   SizeText(width, height));
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(0, 0);
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pixels_ = std::move(rgba);
+    texture->MarkAllDirty();
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        log::Error("Texture: cannot open " + path.string());
+        return nullptr;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        log::Error("Texture: cannot read " + path.string());
+        return nullptr;
+    }
+    return LoadPngMemory(bytes, path.string());
+}
+
+std::shared_ptr<Texture> Texture::LoadPngMemory(std::span<const uint8_t> bytes, std::string name) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        log::Error("Texture: " + name + " is empty or too large to decode");
+        return nullptr;
+    }
+    const int length = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    // Look at the header first so a lying header cannot make us allocate gigabytes.
+    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+        log::Error("Texture: cannot decode " + name + ": " + stbi_failure_reason());
+        return nullptr;
+    }
+    if (!ValidSize(width, height)) {
+        log::Error("Texture: " + name + " is " + SizeText(width, height) + ", larger than we accept");
+        return nullptr;
+    }
+    stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
+    if (!decoded) {
+        log::Error("Texture: cannot decode " + name + ": " + stbi_failure_reason());
+        return nullptr;
+    }
+    const std::unique_ptr<stbi_uc, void (*)(void*)> owned(decoded, stbi_image_free);
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    auto texture = FromPixels(width, height, std::vector<uint8_t>(decoded, decoded + size));
+    if (texture) texture->SetName(std::move(name));
+    return texture;
+}
+
+std::vector<uint8_t> Texture::EncodePng() const {
+    std::vector<uint8_t> out;
+    if (width_ == 0 || height_ == 0) {
+        log::Error("Texture: cannot encode an empty texture " + name_);
+        return out;
+    }
+    const auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+        const auto* begin = static_cast<const uint8_t*>(data);
+        bytes->insert(bytes->end(), begin, begin + size);
+    };
+    if (!stbi_write_png_to_func(append, &out, width_, height_, 4, pixels_.data(), width_ * 4)) {
+        log::Error("Texture: PNG encoding failed for " + name_);
+        out.clear();
+    }
+    return out;
+}
+
+bool Texture::SavePng(const std::filesystem::path& path) const {
+    const std::vector<uint8_t> png = EncodePng();
+    if (png.empty()) return false;
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        file.flush();
+        if (!file) {
+            log::Error("Texture: cannot write " + temporary.string());
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        log::Error("Texture: cannot move " + temporary.string() + " to " + path.string() + ": " + error.message());
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+Rgba8 Texture::GetPixel(int x, int y) const {
+    if (!InBounds(x, y)) return {};
+    const uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool Texture::SetPixel(int x, int y, Rgba8 c) {
+    if (!InBounds(x, y)) return false;
+    uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+    MarkDirty({x, y, 1, 1});
+    return true;
+}
+
+void Texture::Fill(Rgba8 c) {
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = c.r;
+        pixels_[i + 1] = c.g;
+        pixels_[i + 2] = c.b;
+        pixels_[i + 3] = c.a;
+    }
+    MarkAllDirty();
+}
+
+void Texture::MarkDirty(PixelRect rect) {
+    dirty_ = PixelRect::Union(dirty_, PixelRect::Intersect(rect, {0, 0, width_, height_}));
+}
+
+void Texture::MarkAllDirty() { dirty_ = width_ > 0 && height_ > 0 ? PixelRect{0, 0, width_, height_} : PixelRect{}; }
+
+}  // namespace engine
