@@ -19,6 +19,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Services.h"
+#include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
 
 namespace engine {

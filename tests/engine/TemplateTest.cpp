@@ -6,6 +6,7 @@
 #include "engine/content/Assets.h"
 #include "engine/content/Catalog.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
 
 using namespace engine;

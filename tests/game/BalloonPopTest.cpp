@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "TestWorld.h"
 #include "app/AudioHandler.h"
 #include "app/PluginManager.h"
@@ -233,7 +235,7 @@ TEST_F(BalloonPopTest, WhichClipsAPopPlays) {
         {"own pop sound", false, false, true, {"letter A"}},
         {"no game screen: the entry's clip", false, true, false, {"letter A"}},
     };
-    nlohmann::json& tap = set->balloonPrefab->root["components"][1]["fields"];
+    nlohmann::json& tap = (*set->balloonPrefab->root)["components"][1]["fields"];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tap["isVoiceOvers"] = c.voiceOvers;

@@ -6,6 +6,7 @@
 
 #include "engine/content/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
 
 namespace engine {

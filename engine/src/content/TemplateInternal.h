@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
 
 namespace engine {

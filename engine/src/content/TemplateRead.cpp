@@ -112,7 +112,7 @@ bool ParseTableIndex(std::string_view v, char kind, size_t size, size_t& index) 
 
 std::unique_ptr<PlanNode> Planner::PlanTemplate(const TemplateAsset& asset) {
     templateStack_.push_back(asset.file);
-    auto root = PlanObject(asset.root, nullptr, nullptr, "Template '" + asset.file + "'", "");
+    auto root = PlanObject(*asset.root, nullptr, nullptr, "Template '" + asset.file + "'", "");
     templateStack_.pop_back();
     return root;
 }
@@ -217,7 +217,7 @@ std::unique_ptr<PlanNode> Planner::PlanInstance(const json& j, PlanNode* parent,
         return fail("template '" + addr + "' contains itself");
 
     templateStack_.push_back(asset->file);
-    auto node = PlanObject(asset->root, parent, nullptr, "Template '" + asset->file + "'", parentPath,
+    auto node = PlanObject(*asset->root, parent, nullptr, "Template '" + asset->file + "'", parentPath,
                            named ? &shownName : nullptr);
     templateStack_.pop_back();
 
@@ -375,7 +375,7 @@ std::shared_ptr<TemplateAsset> ParseTemplate(std::string_view text, std::string 
     }
     auto asset = std::make_shared<TemplateAsset>();
     asset->file = std::move(file);
-    asset->root = std::move(j);
+    asset->root = std::make_shared<json>(std::move(j));
     return asset;
 }
 

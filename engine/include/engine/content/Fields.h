@@ -217,4 +217,13 @@ private:
     }
 };
 
+// Fills what it can of `record` from JSON text; false with the problems in `error` ("; "-joined).
+bool FromJsonText(std::string_view text, const std::function<void(FieldVisitor&)>& visit, std::string* error);
+
+template <class T>
+    requires fields_detail::HasFields<T>
+bool FromJson(const std::string& text, T& record, std::string* error = nullptr) {
+    return FromJsonText(text, [&record](FieldVisitor& v) { record.Fields(v); }, error);
+}
+
 }  // namespace engine

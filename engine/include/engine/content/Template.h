@@ -17,14 +17,12 @@
 // alone takes the first component of the field's type; "#TypeName:1" the second of that name), and
 // assets by catalogue path, loaded with the template when it is instantiated.
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Math.h"
@@ -39,7 +37,7 @@ class Scene;
 struct TemplateAsset {
     std::string file;  // the content file, named in messages
     std::string path;  // its catalogue path ("" when read straight from a file)
-    nlohmann::json root;
+    std::shared_ptr<nlohmann::json> root;  // the object tree as read; never null in a parsed template
     // Assets its instances use (sprites, sounds, texts), kept loaded while the template is, so that
     // the next instance does not read them again. Templates and data assets are not kept: they may
     // point back at this one.
@@ -61,72 +59,10 @@ SceneObject* Instantiate(const TemplateAsset& asset, Vec3 position, Vec3 euler, 
 SceneObject* Clone(SceneObject& original, Transform* parent = nullptr);
 SceneObject* Clone(SceneObject& original, Vec3 position, Vec3 euler, Transform* parent = nullptr);
 
-// The live tree in the template format: references relative to `root` (outside ones as "/" and the
-// object's scene path), assets by catalogue path.
-nlohmann::json WriteObjectTree(SceneObject& root);
-
 // Fills the scene from its file ({"objects":[...]}), a path relative to a content root. False (after
 // logging) when it cannot; the scene then stays empty.
 bool BuildScene(Engine& engine, Catalog& catalog, Scene& scene);
 // Makes scene loads build their scenes with BuildScene; the catalogue must outlive the engine's scenes.
 void InstallTemplateSceneBuilder(Engine& engine, Catalog& catalog);
-
-// --- field values from and to JSON ----------------------------------------------------------------
-
-// What reference and asset fields mean where a reader runs. Each call returns an error text, or ""
-// when the value was taken (possibly to be resolved later).
-class FieldLinker {
-public:
-    virtual ~FieldLinker() = default;
-    virtual std::string LinkObject(const std::string& field, const std::string& value, Ref<SceneObject>& target) = 0;
-    virtual std::string LinkComponent(const std::string& field, const std::string& value, const ComponentRefSlot& slot) = 0;
-    virtual std::string LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) = 0;
-};
-
-// Asset fields load through a catalogue at once; reference fields are errors (records and data
-// assets have no object tree to point into).
-class CatalogLinker : public FieldLinker {
-public:
-    explicit CatalogLinker(Catalog* catalog) : catalog_(catalog) {}
-    std::string LinkObject(const std::string& field, const std::string& value, Ref<SceneObject>& target) override;
-    std::string LinkComponent(const std::string& field, const std::string& value, const ComponentRefSlot& slot) override;
-    std::string LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) override;
-
-private:
-    Catalog* catalog_;
-};
-
-// How a writer names references and assets.
-class FieldNamer {
-public:
-    virtual ~FieldNamer() = default;
-    virtual nlohmann::json NameObject(SceneObject& object) = 0;
-    virtual nlohmann::json NameComponent(Component& component) = 0;
-    virtual nlohmann::json NameAsset(const std::shared_ptr<void>& asset, std::type_index type) = 0;
-};
-
-// Fills the fields `visit` lists from a JSON object, by name. Missing fields keep their values.
-// Returns the problems, e.g. "unknown field 'sped'", "field 'speed': expected a number". A null
-// linker stands for a CatalogLinker over the current engine's catalogue, if it has one.
-std::vector<std::string> ReadFields(const nlohmann::json& object, const std::function<void(FieldVisitor&)>& visit,
-                                    FieldLinker* linker = nullptr);
-// The fields `visit` lists as a JSON object. A null namer writes references as scene paths and
-// assets by catalogue path.
-nlohmann::json WriteFields(const std::function<void(FieldVisitor&)>& visit, FieldNamer* namer = nullptr);
-
-// Fills what it can of `record` from JSON text; false with the problems in `error` ("; "-joined).
-bool FromJsonText(std::string_view text, const std::function<void(FieldVisitor&)>& visit, std::string* error);
-
-template <class T>
-    requires fields_detail::HasFields<T>
-bool FromJson(const std::string& text, T& record, std::string* error = nullptr) {
-    return FromJsonText(text, [&record](FieldVisitor& v) { record.Fields(v); }, error);
-}
-
-template <class T>
-    requires fields_detail::HasFields<T>
-nlohmann::json ToJson(T& record) {
-    return WriteFields([&record](FieldVisitor& v) { record.Fields(v); });
-}
 
 }  // namespace engine
