@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libbox2d-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev
+  libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri
   librsvg2-bin flite sox fonts-comic-neue

@@ -1,13 +1,19 @@
 #include "engine/render/Font.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
-#include <stb_truetype.h>
-
+#include "OpenTypeKerning.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 
 namespace engine {
 namespace {
@@ -19,6 +25,8 @@ std::filesystem::path& DefaultFontOverride() {
     static std::filesystem::path path;
     return path;
 }
+
+TOBBI_STATIC_RESET(DefaultFontPath, [] { DefaultFontOverride().clear(); });
 
 // One code point from UTF-8 at `pos`, moving `pos` past it. A broken sequence gives U+FFFD and
 // skips a single byte, so the rest of the text still shows.
@@ -67,27 +75,47 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
 
-uint32_t ReadBigEndian(const std::vector<uint8_t>& b, std::size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + i];
-    return v;
+// Glyphs keep the shapes the designer drew: no hinting (which would run the font's own programs),
+// and outlines only, never a bitmap strike of some other size.
+constexpr FT_Int32 kOutlineLoad = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+
+// Printable ASCII: a font whose outlines for these cannot be read is taken as damaged, so that the
+// caller can turn to another one rather than show text with holes.
+constexpr char32_t kProbeFirst = 0x21, kProbeLast = 0x7E;
+
+std::string FreeTypeError(FT_Error error) {
+    const char* text = FT_Error_String(error);
+    return text ? std::string(text) : "FreeType error " + std::to_string(error);
 }
 
-// stb reads table offsets without checking them, so a truncated or damaged file could make it read
-// past the buffer. Every table a single font file names must lie inside the file.
-bool TablesInsideFile(const std::vector<uint8_t>& bytes, int fontOffset) {
-    const std::size_t base = static_cast<std::size_t>(fontOffset);
-    if (base + 12 > bytes.size()) return false;
-    const std::size_t tables = ReadBigEndian(bytes, base + 4, 2);
-    if (base + 12 + tables * 16 > bytes.size()) return false;
-    for (std::size_t i = 0; i < tables; ++i) {
-        const std::size_t record = base + 12 + i * 16;
-        const uint64_t offset = ReadBigEndian(bytes, record + 8, 4);
-        const uint64_t length = ReadBigEndian(bytes, record + 12, 4);
-        if (offset + length > bytes.size()) return false;
+// The file's bytes. A directory, a device or a read error give nothing and the reason, never an
+// exception: reading through the stream (not its buffer) keeps errors inside the stream.
+bool ReadFontFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        why = std::filesystem::exists(path, error) ? "is not a file" : "does not exist";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0) {
+        why = "cannot be opened";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file || file.gcount() != static_cast<std::streamsize>(bytes.size())) {
+        why = "cannot be read";
+        return false;
     }
     return true;
 }
+
+constexpr const char* kFallbackFontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
 
 }  // namespace
 
@@ -98,68 +126,161 @@ std::filesystem::path DefaultFontPath() {
 
 void SetDefaultFontPath(std::filesystem::path path) { DefaultFontOverride() = std::move(path); }
 
-std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        log::Error("Font: cannot open " + path.string());
-        return nullptr;
+struct FontFace {
+    std::vector<uint8_t> bytes;  // FreeType reads straight from them
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::unique_ptr<OpenTypeKerning> kerning;  // from the GPOS table; without one, the kern table
+    int pixelSize = 0;                         // what FreeType is set to draw at
+    bool reportedGlyphFailure = false;
+
+    FontFace() = default;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+    ~FontFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        log::Error("Font: cannot read " + path.string());
+};
+
+namespace {
+
+// The reason FreeType cannot draw text with this face, or "" when it can.
+std::string FaceProblem(FT_Face face) {
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return "has no outlines to draw";
+    if (!face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE) return "has no Unicode character map";
+    if (face->ascender - face->descender <= 0) return "has no line height";
+    for (char32_t cp = kProbeFirst; cp <= kProbeLast; ++cp) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, cp);
+        if (glyph == 0) continue;
+        if (const FT_Error error = FT_Load_Glyph(face, glyph, kOutlineLoad | FT_LOAD_NO_SCALE))
+            return "is damaged: the outline of '" + std::string(1, static_cast<char>(cp)) + "' cannot be read (" +
+                   FreeTypeError(error) + ")";
+    }
+    return "";
+}
+
+// The GPOS table's pair kerning, when the font has the table.
+std::unique_ptr<OpenTypeKerning> ReadKerning(FT_Face face, const std::string& name) {
+    FT_ULong length = 0;
+    if (!FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &length) != 0 || length == 0)
+        return nullptr;
+    std::vector<uint8_t> table(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, table.data(), &length) != 0) return nullptr;
+    auto kerning = std::make_unique<OpenTypeKerning>(std::move(table));
+    if (kerning->Damaged()) log::Error("Font: " + name + " has a damaged kerning table (GPOS); it is left out");
+    if (kerning->Empty()) return nullptr;
+    return kerning;
+}
+
+// FreeType's slot with the glyph's coverage at that pixel size, valid until the next call; null
+// (said once per font) when the glyph cannot be drawn.
+FT_GlyphSlot Render(FontFace& font, const std::string& name, int glyph, int pixelSize) {
+    const FT_Face face = font.face;
+    FT_Error error = 0;
+    if (font.pixelSize != pixelSize) {
+        error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+        font.pixelSize = error ? 0 : pixelSize;
+    }
+    if (!error) error = FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), kOutlineLoad | FT_LOAD_RENDER);
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (!error && (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256)) error = FT_Err_Invalid_Pixel_Size;
+    if (!error) return face->glyph;
+    // Once per font: one broken glyph in a long text would otherwise fill the log.
+    if (!font.reportedGlyphFailure) {
+        log::Warning("Font: " + name + ": glyph " + std::to_string(glyph) + " cannot be drawn (" +
+                     FreeTypeError(error) + "); such glyphs stay blank");
+        font.reportedGlyphFailure = true;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadFontFile(path, bytes, why)) {
+        log::Error("Font: " + path.string() + " " + why);
         return nullptr;
     }
     return LoadMemory(std::move(bytes), path.string());
 }
 
 std::shared_ptr<Font> Font::LoadMemory(std::vector<uint8_t> bytes, std::string name) {
-    // stb needs at least a header to tell whether this is a font at all.
-    const int offset = bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes.data(), 0) : -1;
-    if (offset < 0 || !TablesInsideFile(bytes, offset)) {
-        log::Error("Font: " + name + " is not a TrueType or OpenType font, or is damaged");
+    auto face = std::make_unique<FontFace>();
+    face->bytes = std::move(bytes);
+    if (const FT_Error error = FT_Init_FreeType(&face->library)) {
+        log::Error("Font: cannot start FreeType for " + name + " (" + FreeTypeError(error) + ")");
         return nullptr;
     }
-    auto info = std::make_unique<stbtt_fontinfo>();
-    if (!stbtt_InitFont(info.get(), bytes.data(), offset)) {
-        log::Error("Font: " + name + " lacks the tables needed to draw it");
+    const FT_Error error = FT_New_Memory_Face(face->library, face->bytes.data(),
+                                              static_cast<FT_Long>(face->bytes.size()), 0, &face->face);
+    if (error) {
+        log::Error("Font: " + name + " is not a font, or is damaged (" + FreeTypeError(error) + ")");
         return nullptr;
     }
-    return std::make_shared<Font>(std::move(bytes), std::move(name), std::move(info));
+    if (const std::string problem = FaceProblem(face->face); !problem.empty()) {
+        log::Error("Font: " + name + " " + problem);
+        return nullptr;
+    }
+    face->kerning = ReadKerning(face->face, name);
+    return std::make_shared<Font>(std::move(face), std::move(name));
 }
 
-Font::Font(std::vector<uint8_t> bytes, std::string name, std::unique_ptr<stbtt_fontinfo> info)
-    : bytes_(std::move(bytes)), name_(std::move(name)), info_(std::move(info)) {
-    // The font info points into bytes_; moving a vector keeps its buffer, so that still holds.
-    int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(info_.get(), &ascent, &descent, &lineGap);
-    ascent_ = static_cast<float>(ascent);
-    descent_ = static_cast<float>(descent);
-    lineGap_ = static_cast<float>(lineGap);
-    unitsPerEmScale_ = stbtt_ScaleForMappingEmToPixels(info_.get(), 1.0f);
-    for (char32_t cp = 0; cp < 256; ++cp) {
-        Metrics& m = latin1_[cp];
-        m.glyph = stbtt_FindGlyphIndex(info_.get(), static_cast<int>(cp));
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(info_.get(), m.glyph, &advance, &bearing);
-        m.advance = static_cast<float>(advance);
+const std::vector<std::filesystem::path>& Font::FallbackPaths() {
+    static const std::vector<std::filesystem::path> paths(std::begin(kFallbackFontPaths), std::end(kFallbackFontPaths));
+    return paths;
+}
+
+std::shared_ptr<Font> Font::LoadOrFallback(const std::filesystem::path& path) {
+    if (auto font = Load(path)) return font;
+    // The error line above is the one that matters; a missing fallback is not news.
+    for (const std::filesystem::path& fallback : FallbackPaths()) {
+        std::error_code error;
+        if (fallback == path || !std::filesystem::is_regular_file(fallback, error)) continue;
+        if (auto font = Load(fallback)) {
+            log::Warning("Font: drawing text with " + fallback.string() + " instead of " + path.string());
+            return font;
+        }
     }
+    return nullptr;
+}
+
+Font::Font(std::unique_ptr<FontFace> face, std::string name) : face_(std::move(face)), name_(std::move(name)) {
+    const FT_Face f = face_->face;
+    ascent_ = static_cast<float>(f->ascender);
+    descent_ = static_cast<float>(f->descender);
+    lineGap_ = static_cast<float>(f->height - (f->ascender - f->descender));
+    unitsPerEmScale_ = 1.0f / static_cast<float>(f->units_per_EM);
+    for (char32_t cp = 0; cp < 256; ++cp) latin1_[cp] = LookUp(cp);
 }
 
 Font::~Font() = default;
 
-Font::Metrics Font::MetricsOf(char32_t codepoint) const {
-    if (codepoint < 256) return latin1_[codepoint];
+Font::Metrics Font::LookUp(char32_t codepoint) const {
     Metrics m;
-    m.glyph = stbtt_FindGlyphIndex(info_.get(), static_cast<int>(codepoint));
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(info_.get(), m.glyph, &advance, &bearing);
-    m.advance = static_cast<float>(advance);
+    // FreeType gives 0 (the missing glyph) for anything the font lacks or for an index past its glyphs.
+    m.glyph = static_cast<int>(FT_Get_Char_Index(face_->face, codepoint));
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face_->face, static_cast<FT_UInt>(m.glyph), kOutlineLoad | FT_LOAD_NO_SCALE, &advance) == 0)
+        m.advance = static_cast<float>(advance);
     return m;
+}
+
+Font::Metrics Font::MetricsOf(char32_t codepoint) const {
+    return codepoint < 256 ? latin1_[codepoint] : LookUp(codepoint);
 }
 
 float Font::Kerning(int previousGlyph, int glyph) const {
     if (previousGlyph < 0) return 0;
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(info_.get(), previousGlyph, glyph));
+    if (face_->kerning) return static_cast<float>(face_->kerning->Adjustment(previousGlyph, glyph));
+    if (!FT_HAS_KERNING(face_->face)) return 0;
+    FT_Vector delta{};
+    if (FT_Get_Kerning(face_->face, static_cast<FT_UInt>(previousGlyph), static_cast<FT_UInt>(glyph),
+                       FT_KERNING_UNSCALED, &delta) != 0)
+        return 0;
+    return static_cast<float>(delta.x);
 }
 
 float Font::Scale(float size) const { return unitsPerEmScale_ * size; }
@@ -267,11 +388,12 @@ const Font::Baked& Font::Bake(const Metrics& metrics, int bakedSize) {
     const uint64_t key = (static_cast<uint64_t>(bakedSize) << 32) | static_cast<uint32_t>(metrics.glyph);
     if (const auto found = baked_.find(key); found != baked_.end()) return found->second;
 
-    const float scale = Scale(static_cast<float>(bakedSize));
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBox(info_.get(), metrics.glyph, scale, scale, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0, h = y1 - y0;
-    Baked baked{nullptr, {}, static_cast<float>(x0), static_cast<float>(y0)};
+    const FT_GlyphSlot slot = Render(*face_, name_, metrics.glyph, bakedSize);
+    const FT_Bitmap* bitmap = slot ? &slot->bitmap : nullptr;
+    const int w = bitmap ? static_cast<int>(bitmap->width) : 0;
+    const int h = bitmap ? static_cast<int>(bitmap->rows) : 0;
+    Baked baked{nullptr, {}, slot ? static_cast<float>(slot->bitmap_left) : 0.0f,
+                slot ? -static_cast<float>(slot->bitmap_top) : 0.0f};
     constexpr int kGap = 1;  // keeps linear filtering from picking up a neighbour
     if (w > 0 && h > 0 && w + 2 * kGap <= kPageSide && h + 2 * kGap <= kPageSide) {
         if (!pages_.empty() && shelfX_ + w + kGap > kPageSide) {
@@ -287,13 +409,14 @@ const Font::Baked& Font::Bake(const Metrics& metrics, int bakedSize) {
             shelfHeight_ = 0;
         }
         Texture& page = *pages_.back();
-        coverage_.resize(static_cast<std::size_t>(w) * h);
-        stbtt_MakeGlyphBitmap(info_.get(), coverage_.data(), w, h, w, scale, scale, metrics.glyph);
         const auto pixels = page.Pixels();
-        for (int row = 0; row < h; ++row)
+        for (int row = 0; row < h; ++row) {
+            // A negative pitch means the rows are stored bottom-up.
+            const unsigned char* source = bitmap->buffer + static_cast<std::ptrdiff_t>(row) * bitmap->pitch;
+            if (bitmap->pitch < 0) source -= static_cast<std::ptrdiff_t>(h - 1) * bitmap->pitch;
             for (int col = 0; col < w; ++col)
-                pixels[(static_cast<std::size_t>(shelfY_ + row) * kPageSide + shelfX_ + col) * 4 + 3] =
-                    coverage_[static_cast<std::size_t>(row) * w + col];
+                pixels[(static_cast<std::size_t>(shelfY_ + row) * kPageSide + shelfX_ + col) * 4 + 3] = source[col];
+        }
         baked.page = &page;
         baked.rect = {shelfX_, shelfY_, w, h};
         page.MarkDirty(baked.rect);

@@ -124,7 +124,7 @@ void SceneRenderer::RemoveContributor(DrawContributor* contributor) {
 
 Font* SceneRenderer::DefaultFont() {
     if (!font_ && !fontFailed_) {
-        font_ = Font::Load(DefaultFontPath());
+        font_ = Font::LoadOrFallback(DefaultFontPath());
         if (!font_) {
             fontFailed_ = true;
             log::Error("World text has no font to draw with; it stays invisible");

@@ -1,7 +1,8 @@
 #pragma once
-// A TrueType / OpenType font (TrueType or CFF outlines). Glyphs are baked on first use, per pixel
-// size, into atlas pages: white pixels whose alpha is the coverage, so the vertex colour tints
-// them. Text is UTF-8; layout breaks lines at '\n' and, when wrapping, at spaces.
+// A TrueType / OpenType font (TrueType or CFF outlines), read and rasterised by FreeType, which is
+// made to meet damaged and hostile files. Glyphs are baked on first use, per pixel size, into atlas
+// pages: white pixels whose alpha is the coverage, so the vertex colour tints them. Text is UTF-8;
+// layout breaks lines at '\n' and, when wrapping, at spaces.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,9 +15,10 @@
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
-struct stbtt_fontinfo;
-
 namespace engine {
+
+struct FontFace;  // the file, FreeType's view of it and its kerning; in Font.cpp
+
 
 // The bundled child-friendly font, unless SetDefaultFontPath chose another.
 std::filesystem::path DefaultFontPath();
@@ -48,11 +50,15 @@ public:
     static constexpr int kMaxBakedSize = 256;
     static constexpr int kPageSide = 1024;
 
-    // Failure gives nullptr and one error line.
+    // Failure (missing, not a file, not a font, damaged) gives nullptr and one error line.
     static std::shared_ptr<Font> Load(const std::filesystem::path& path);
     static std::shared_ptr<Font> LoadMemory(std::vector<uint8_t> bytes, std::string name);
+    // The font at `path`; when it cannot be read (one error line), the first installed fallback
+    // font that can, so that text still shows. Nullptr only when none can.
+    static std::shared_ptr<Font> LoadOrFallback(const std::filesystem::path& path);
+    static const std::vector<std::filesystem::path>& FallbackPaths();
 
-    Font(std::vector<uint8_t> bytes, std::string name, std::unique_ptr<stbtt_fontinfo> info);
+    Font(std::unique_ptr<FontFace> face, std::string name);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -91,15 +97,15 @@ private:
         float width = 0;                 // pixels, trailing spaces left out
     };
 
+    Metrics LookUp(char32_t codepoint) const;
     Metrics MetricsOf(char32_t codepoint) const;
     float Kerning(int previousGlyph, int glyph) const;  // font units
     float Scale(float size) const;                      // font units to pixels
     Line NextLine(std::string_view text, std::size_t begin, float size, float wrapWidth) const;
     const Baked& Bake(const Metrics& metrics, int bakedSize);
 
-    std::vector<uint8_t> bytes_;  // the font file; stb reads straight from it
+    std::unique_ptr<FontFace> face_;
     std::string name_;
-    std::unique_ptr<stbtt_fontinfo> info_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // font units
     float unitsPerEmScale_ = 0;                     // font units to pixels at size 1
     Metrics latin1_[256];                           // what nearly every string uses, looked up once
@@ -107,7 +113,6 @@ private:
     std::unordered_map<uint64_t, Baked> baked_;  // key: baked size << 32 | glyph index
     std::vector<std::shared_ptr<Texture>> pages_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // packing position in the newest page
-    std::vector<uint8_t> coverage_;                 // scratch for one glyph
 };
 
 }  // namespace engine
