@@ -74,6 +74,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
         } else if (a == "--data-dir") {
             const char* v = next("a folder");
             if (!v) return std::nullopt;
+            if (const auto bad = datafolder::CheckOverride(v)) {
+                error = "bad --data-dir: " + *bad;
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--scene") {
             const char* v = next("a scene file");

@@ -65,10 +65,11 @@ bool SplashVideoPlayer::Open(std::string& error) {
     frameDuration_ = 0;
     length_ = 0;
     engine::Catalog& catalog = engine().Module<engine::Catalog>();
-    const std::filesystem::path file = catalog.ResolveFile(url);
-    std::string text;
-    if (url.empty() || file.empty() || !engine::ReadTextFile(file, text)) {
-        error = "the file was not found";
+    // The video is content like any other: it stays inside the content roots and is read safely.
+    std::string text, why;
+    const std::filesystem::path file = url.empty() ? std::filesystem::path() : catalog.ResolveContentFile(url, 0, &why);
+    if (url.empty() || file.empty() || !engine::ReadTextFile(file, text, &why)) {
+        error = "the file " + (why.empty() ? std::string("was not found") : why);
         return false;
     }
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -207,17 +206,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadMemory(std::span<const uint8_t> bytes,
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        log::Error("Audio: cannot open '" + path.string() + "'");
+    const FileRead file = ReadRegularFile(path, kMaxMediaFileBytes);
+    if (!file.ok()) {
+        log::Error("Audio: '" + path.string() + "' " + file.error);
         return nullptr;
     }
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        log::Error("Audio: cannot read '" + path.string() + "'");
-        return nullptr;
-    }
-    return LoadMemory(bytes, path.string());
+    return LoadMemory(file.data(), path.string());
 }
 
 }  // namespace engine

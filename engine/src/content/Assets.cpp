@@ -1,9 +1,7 @@
 #include "engine/content/Assets.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -35,13 +33,13 @@ const DataAssetType* FindDataAssetType(std::type_index type) {
     return nullptr;
 }
 
-bool ReadTextFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    out = std::move(text).str();
+bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string* error) {
+    FileRead read = ReadRegularFile(file, kMaxTextFileBytes);
+    if (!read.ok()) {
+        if (error) *error = std::move(read.error);
+        return false;
+    }
+    out = std::move(read.bytes);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
+#include "engine/platform/SafeFile.h"
 
 namespace engine {
 
@@ -16,6 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Why a content file name could reach outside its root, or empty when it cannot: it must be
+// relative, and no `..` may climb above where it starts.
+std::string FileOutsideRoot(const fs::path& file) {
+    if (file.has_root_path()) return "is an absolute path";
+    const fs::path normal = file.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") return "leads outside its content root";
+    return "";
+}
+
 // "Assets/Json/Category.json" -> "Category": the file name up to its first dot.
 std::string AssetName(const std::string& path) {
     const std::string file = fs::path(path).filename().string();
@@ -23,9 +33,9 @@ std::string AssetName(const std::string& path) {
 }
 
 std::shared_ptr<void> LoadTemplate(const fs::path& file, const CatalogEntry& e) {
-    std::string text;
-    if (!ReadTextFile(file, text)) {
-        log::Error("Template '" + e.file + "': cannot read the file");
+    std::string text, why;
+    if (!ReadTextFile(file, text, &why)) {
+        log::Error("Template '" + e.file + "': the file " + why);
         return nullptr;
     }
     std::shared_ptr<TemplateAsset> t = ParseTemplate(text, e.file);
@@ -36,8 +46,8 @@ std::shared_ptr<void> LoadTemplate(const fs::path& file, const CatalogEntry& e) 
 std::shared_ptr<void> LoadText(const fs::path& file, const CatalogEntry& e) {
     auto t = std::make_shared<TextAsset>();
     t->name = AssetName(e.path);
-    if (!ReadTextFile(file, t->text)) {
-        log::Error("Text asset '" + e.file + "': cannot read the file");
+    if (std::string why; !ReadTextFile(file, t->text, &why)) {
+        log::Error("Text asset '" + e.file + "': the file " + why);
         return nullptr;
     }
     return t;
@@ -46,9 +56,9 @@ std::shared_ptr<void> LoadText(const fs::path& file, const CatalogEntry& e) {
 // {"type":"BalloonDataSO","fields":{...}}; asset fields load through the catalogue at once.
 std::shared_ptr<void> LoadData(Catalog& catalog, const fs::path& file, const CatalogEntry& e) {
     const std::string label = "Data asset '" + e.file + "'";
-    std::string text;
-    if (!ReadTextFile(file, text)) {
-        log::Error(label + ": cannot read the file");
+    std::string text, why;
+    if (!ReadTextFile(file, text, &why)) {
+        log::Error(label + ": the file " + why);
         return nullptr;
     }
     const json j = json::parse(text, nullptr, false);
@@ -109,11 +119,7 @@ bool Catalog::Open(std::vector<fs::path> roots) {
     entries_.clear();
     bool any = false;
     for (size_t r = 0; r < roots_.size(); ++r)
-        for (const char* name : {"catalog.json", "catalog.generated.json"}) {
-            const fs::path manifest = roots_[r] / name;
-            std::error_code ec;
-            if (fs::is_regular_file(manifest, ec)) any = ReadManifest(manifest, r) || any;
-        }
+        for (const char* name : {"catalog.json", "catalog.generated.json"}) any = ReadManifest(roots_[r] / name, r) || any;
     if (!any) {
         std::string list;
         for (const fs::path& r : roots_) list += (list.empty() ? "'" : ", '") + r.string() + "'";
@@ -123,12 +129,14 @@ bool Catalog::Open(std::vector<fs::path> roots) {
 }
 
 bool Catalog::ReadManifest(const fs::path& manifest, size_t r) {
-    std::string text;
-    if (!ReadTextFile(manifest, text)) {
-        log::Error("Catalog '" + manifest.string() + "': cannot read the file");
+    const FileRead read = ReadRegularFile(manifest, kMaxTextFileBytes);
+    // A root need not have both manifests.
+    if (read.problem == FileProblem::Missing) return false;
+    if (!read.ok()) {
+        log::Error("Catalog '" + manifest.string() + "': the file " + read.error);
         return false;
     }
-    const json j = json::parse(text, nullptr, false);
+    const json j = json::parse(read.bytes, nullptr, false);
     const auto assets = j.is_object() ? j.find("assets") : j.end();
     if (!j.is_object() || assets == j.end() || !assets->is_array()) {
         log::Error("Catalog '" + manifest.string() + "': expected {\"assets\":[...]}");
@@ -149,6 +157,11 @@ bool Catalog::ReadManifest(const fs::path& manifest, size_t r) {
                        " needs \"path\", \"file\" and \"kind\" strings");
             continue;
         }
+        if (const std::string why = FileOutsideRoot(e.file); !why.empty()) {
+            log::Error("Catalog '" + manifest.string() + "': entry " + std::to_string(i) + " ('" + e.path +
+                       "') is skipped: its file '" + e.file + "' " + why);
+            continue;
+        }
         str("label", e.label);
         // Pictures say how big they are in the world and where they hang from.
         if (auto it = a.find("ppu"); it != a.end() && it->is_number() && it->get<double>() > 0)
@@ -161,16 +174,41 @@ bool Catalog::ReadManifest(const fs::path& manifest, size_t r) {
     return true;
 }
 
-fs::path Catalog::ResolveFile(std::string_view relative, size_t preferredRoot) const {
+fs::path Catalog::ResolveFile(std::string_view path, size_t preferredRoot, std::string* error) const {
+    const fs::path p{std::string(path)};
     std::error_code ec;
+    if (p.is_absolute()) {
+        if (fs::is_regular_file(p, ec)) return p;
+        if (error) *error = "not found";
+        return {};
+    }
+    return ResolveContentFile(path, preferredRoot, error);
+}
+
+fs::path Catalog::ResolveContentFile(std::string_view relative, size_t preferredRoot, std::string* error) const {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return fs::path();
+    };
     const fs::path p{std::string(relative)};
-    if (p.empty()) return {};
-    if (p.is_absolute()) return fs::is_regular_file(p, ec) ? p : fs::path();
-    if (preferredRoot < roots_.size())
-        if (fs::path f = roots_[preferredRoot] / p; fs::is_regular_file(f, ec)) return f;
-    for (const fs::path& root : roots_)
-        if (fs::path f = root / p; fs::is_regular_file(f, ec)) return f;
-    return {};
+    if (const std::string why = FileOutsideRoot(p); !why.empty()) return fail(why);
+    std::vector<const fs::path*> order;
+    if (preferredRoot < roots_.size()) order.push_back(&roots_[preferredRoot]);
+    for (const fs::path& root : roots_) order.push_back(&root);
+    for (const fs::path* root : order) {
+        std::error_code ec;
+        fs::path f = *root / p;
+        if (!fs::is_regular_file(f, ec)) continue;
+        // Links inside the content are fine as long as they end up inside the same root.
+        const fs::path real = fs::canonical(f, ec);
+        const fs::path realRoot = ec ? fs::path() : fs::canonical(*root, ec);
+        if (ec) return fail("cannot be resolved (" + ec.message() + ")");
+        const fs::path inside = real.lexically_relative(realRoot);
+        if (inside.empty() || *inside.begin() == "..")
+            return fail("leads outside its content root through a link (to '" + real.string() + "')");
+        return f;
+    }
+    return fail("not found");
 }
 
 void Catalog::RegisterAssetLoader(std::string kind, std::type_index type, Loader loader) {
@@ -301,9 +339,10 @@ std::shared_ptr<void> Catalog::LoadEntry(const CatalogEntry& entry, std::type_in
             error = "'" + entry.path + "' depends on itself";
             return nullptr;
         }
-        const fs::path file = ResolveFile(entry.file, entry.root);
+        std::string why;
+        const fs::path file = ResolveContentFile(entry.file, entry.root, &why);
         if (file.empty()) {
-            error = "File '" + entry.file + "' of '" + entry.path + "' not found";
+            error = "File '" + entry.file + "' of '" + entry.path + "' " + why;
             return nullptr;
         }
         loadingNow_.push_back(entry.path);

@@ -1,11 +1,11 @@
 #include "engine/loaders/MediaLoaders.h"
 
-#include <fstream>
 #include <typeindex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Assets.h"
 #include "engine/content/Catalog.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
@@ -35,18 +35,29 @@ void RegisterMediaLoaders(Catalog& catalog) {
     // An atlas file names its pictures, relative to itself: {"images": {"name": "file.png", ...}}.
     catalog.RegisterAssetLoader(
         "atlas", std::type_index(typeid(SpriteAtlas)),
-        [](const std::filesystem::path& file, const CatalogEntry& e) -> std::shared_ptr<void> {
-            std::ifstream in(file);
-            const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        [&catalog](const std::filesystem::path& file, const CatalogEntry& e) -> std::shared_ptr<void> {
+            std::string text, why;
+            if (!ReadTextFile(file, text, &why)) {
+                log::Error("Sprite atlas '" + e.file + "': the file " + why);
+                return nullptr;
+            }
+            const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
             if (!j.is_object() || !j.contains("images") || !j["images"].is_object()) {
                 log::Error("Sprite atlas '" + e.file + "': expected {\"images\": {\"name\": \"file.png\"}}");
                 return nullptr;
             }
             std::vector<std::pair<std::string, std::shared_ptr<Texture>>> images;
-            for (auto& [name, value] : j["images"].items())
-                if (value.is_string())
-                    if (auto t = Texture::LoadPng(file.parent_path() / value.get<std::string>()))
-                        images.emplace_back(name, std::move(t));
+            for (auto& [name, value] : j["images"].items()) {
+                if (!value.is_string()) continue;
+                // The pictures sit beside the atlas, inside the same content root.
+                const std::string picture = (std::filesystem::path(e.file).parent_path() / value.get<std::string>()).string();
+                const std::filesystem::path found = catalog.ResolveContentFile(picture, e.root, &why);
+                if (found.empty()) {
+                    log::Error("Sprite atlas '" + e.file + "': picture '" + name + "' ('" + picture + "') " + why);
+                    continue;
+                }
+                if (auto t = Texture::LoadPng(found)) images.emplace_back(name, std::move(t));
+            }
             return SpriteAtlas::Pack(StemOf(e.path), images);
         });
     catalog.RegisterAssetLoader("sprite", std::type_index(typeid(Sprite)),

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -53,14 +53,13 @@ void Analytics::LogEvent(std::string name, std::vector<std::pair<std::string, st
 }
 
 std::string Analytics::Append(const std::string& line) {
+    // No folder to write in (reported by whoever looked for one): the events stay in memory.
+    if (!file_.is_absolute()) return "";
     std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+    std::filesystem::create_directories(file_.parent_path(), ec);
     if (ec) return "cannot create its folder (" + ec.message() + ")";
-    std::ofstream out(file_, std::ios::binary | std::ios::app);
-    if (!out) return "cannot open it";
-    out << line;
-    out.flush();
-    return out ? "" : "cannot write to it";
+    const std::string error = AppendToRegularFile(file_, line);
+    return error.empty() ? "" : "the file " + error;
 }
 
 int Analytics::AddListener(std::function<void(const AnalyticsEvent&)> listener) {

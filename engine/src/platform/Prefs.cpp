@@ -7,14 +7,13 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -70,15 +69,6 @@ void SyncFolder(const std::filesystem::path& dir) {
     if (d.fd >= 0) ::fsync(d.fd);
 }
 
-std::optional<std::string> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
-
 // The reason the document is not a preferences file, or nothing when it is one.
 std::optional<std::string> ShapeProblem(const json& doc) {
     if (!doc.is_object()) return "not a JSON object";
@@ -113,7 +103,8 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
     base += std::string(".corrupt-") + stamp;
     std::filesystem::path candidate = base;
     std::error_code ec;
-    for (int i = 1; std::filesystem::exists(candidate, ec); ++i) {
+    // A dangling link is a name taken too.
+    for (int i = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++i) {
         candidate = base;
         candidate += "-" + std::to_string(i);
     }
@@ -122,18 +113,22 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)), onDisk_(file_.is_absolute()) { Load(); }
 
 void Prefs::Load() {
+    // No folder to keep them in (reported by whoever looked for one): they live in memory only.
+    if (!onDisk_) return;
     std::error_code ec;
     // A leftover from a save that never finished; the main file is still the last good one.
     std::filesystem::remove(TmpPath(file_), ec);
 
-    if (!std::filesystem::exists(file_, ec) && !ec) return;
+    // Whatever sits in the file's place is looked at before it is opened, and never blocks.
+    const FileRead read = ReadRegularFile(file_, kMaxConfigFileBytes);
+    if (read.problem == FileProblem::Missing) return;
 
-    std::string problem;
-    if (const auto text = ReadAll(file_)) {
-        const json doc = json::parse(*text, nullptr, false);
+    std::string problem = read.error;
+    if (read.ok()) {
+        const json doc = json::parse(read.bytes, nullptr, false);
         if (doc.is_discarded()) {
             problem = "not valid JSON";
         } else if (const auto shape = ShapeProblem(doc)) {
@@ -143,11 +138,10 @@ void Prefs::Load() {
             for (const auto& [key, value] : doc["strings"].items()) strings_[key] = value.get<std::string>();
             return;
         }
-    } else {
-        problem = "cannot be read";
     }
 
-    // Keep the damaged file for a look later, and start over so the next save is clean.
+    // Keep the damaged file (or the pipe, folder or link standing in for it) for a look later, and
+    // start over so the next save is clean. Renaming a link moves the link, never what it points to.
     const std::filesystem::path aside = AsideName(file_);
     std::filesystem::rename(file_, aside, ec);
     const std::string where =
@@ -210,6 +204,7 @@ std::vector<std::pair<std::string, std::string>> Prefs::Entries() const {
 }
 
 void Prefs::Save() {
+    if (!onDisk_) return;
     json doc = {{"version", kVersion}, {"ints", json::object()}, {"strings", json::object()}};
     for (const auto& [key, value] : ints_) doc["ints"][key] = value;
     for (const auto& [key, value] : strings_) doc["strings"][key] = value;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 namespace engine {
 
@@ -85,17 +85,12 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        log::Error("Texture: cannot open " + path.string());
+    const FileRead file = ReadRegularFile(path, kMaxMediaFileBytes);
+    if (!file.ok()) {
+        log::Error("Texture: " + path.string() + " " + file.error);
         return nullptr;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        log::Error("Texture: cannot read " + path.string());
-        return nullptr;
-    }
-    return LoadPngMemory(bytes, path.string());
+    return LoadPngMemory(file.data(), path.string());
 }
 
 std::shared_ptr<Texture> Texture::LoadPngMemory(std::span<const uint8_t> bytes, std::string name) {

@@ -54,8 +54,9 @@ int RegisterDataAssetType(DataAssetType type);
 const DataAssetType* FindDataAssetType(std::string_view name);
 const DataAssetType* FindDataAssetType(std::type_index type);
 
-// The whole file as text; false when it cannot be read.
-bool ReadTextFile(const std::filesystem::path& file, std::string& out);
+// The whole file as text, when it is a regular file of at most kMaxTextFileBytes; false (with
+// `error` saying why, e.g. "is a folder, not a regular file") when it cannot be read.
+bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string* error = nullptr);
 
 }  // namespace engine
 

@@ -9,6 +9,10 @@
 // location in manifest order wins. Loads complete at the start of a later frame than the request
 // (the catalogue is an engine module), and a location loaded twice shares one object while anyone
 // holds it. Asset kinds are pluggable: each kind's owner registers a loader for it.
+//
+// An entry's file stays inside its content root: an entry naming an absolute path or climbing out
+// with `..` is skipped with an error line when its manifest is read, and a file reached through a
+// link that leads out of the root is refused when it is loaded.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -120,8 +124,14 @@ public:
     bool Open(std::vector<std::filesystem::path> roots);
     const std::vector<CatalogEntry>& Entries() const { return entries_; }
     const std::vector<std::filesystem::path>& Roots() const { return roots_; }
-    // A content file by its path relative to a root (or an absolute path); empty when none exists.
-    std::filesystem::path ResolveFile(std::string_view relative, size_t preferredRoot = 0) const;
+    // A content file by its path relative to a root, looked up under `preferredRoot` first and then
+    // under every root in order. The file must stay inside the root it is found in: an absolute path,
+    // a `..` that climbs out, or a link that leads out is refused. Empty when there is no such file,
+    // with `error` (when given) saying why, worded to follow the file's name ("not found").
+    std::filesystem::path ResolveContentFile(std::string_view relative, size_t preferredRoot = 0,
+                                             std::string* error = nullptr) const;
+    // The same, except that an absolute path (a file named on the command line) is taken as it stands.
+    std::filesystem::path ResolveFile(std::string_view path, size_t preferredRoot = 0, std::string* error = nullptr) const;
 
     // `type` is the class the loader returns; typed loads of that class pick entries of `kind`.
     void RegisterAssetLoader(std::string kind, std::type_index type, Loader loader);

@@ -17,6 +17,7 @@ struct AnalyticsEvent {
 
 class Analytics {
 public:
+    // A relative `file` means there was no folder to write in: events are then kept in memory only.
     explicit Analytics(std::filesystem::path file);
 
     // Appends `{"event":...,"params":{...},"time":"...Z"}` to the file, parameters in the given

@@ -12,8 +12,11 @@ namespace engine {
 
 class Prefs {
 public:
-    // Loads `file`. A missing file means no values; an unreadable or damaged one is moved aside
-    // (one error line) and the store starts empty.
+    // Loads `file`. A missing file means no values. An unreadable or damaged one, anything that is
+    // not a regular file (a pipe, a device or a link to one, a folder) and a file above
+    // kMaxConfigFileBytes are moved aside (one error line) and the store starts empty; nothing of
+    // that blocks. A relative `file` means there was no folder to keep them in: the values then
+    // live in memory only, and nothing is read or written in the working folder.
     explicit Prefs(std::filesystem::path file);
 
     // Each key holds one kind of value: reading it as the other kind gives the default.
@@ -41,6 +44,7 @@ private:
     std::filesystem::path file_;
     std::map<std::string, int> ints_;
     std::map<std::string, std::string> strings_;
+    bool onDisk_ = true;
     bool saveFailing_ = false;
 };
 
