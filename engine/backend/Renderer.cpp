@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/automation/SafeFile.h"
 #include "engine/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -357,7 +358,15 @@ std::shared_ptr<Texture> Renderer::ReadPixels() {
 
 bool Renderer::Screenshot(const std::filesystem::path& path) {
     const auto frame = ReadPixels();
-    return frame && frame->SavePng(path);
+    if (!frame) return false;
+    const std::vector<uint8_t> png = frame->EncodePng();
+    if (png.empty()) return false;  // EncodePng said why
+    // The name comes from a driver command: never a device, FIFO or link, only a plain file.
+    if (const std::string why = WriteRegularFile(path, png); !why.empty()) {
+        log::Error("Renderer: cannot write the screenshot " + path.string() + ": " + why);
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<Texture> Renderer::CreateRenderTarget(int width, int height) {

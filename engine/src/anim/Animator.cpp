@@ -40,6 +40,11 @@ void Animator::Fields(FieldVisitor& v) {
     }
 }
 
+void Animator::RuntimeState(StateWriter& w) const {
+    w.Text("state", CurrentState());
+    w.Number("normalizedTime", NormalizedTime());
+}
+
 // --- requests ---------------------------------------------------------------------------------------
 
 int Animator::FindState(std::string_view name) const {

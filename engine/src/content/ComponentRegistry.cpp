@@ -15,13 +15,13 @@ std::map<std::string, ComponentType, std::less<>>& Types() {
 }  // namespace
 
 int RegisterComponentType(std::string name, std::function<std::unique_ptr<Component>()> create,
-                          unsigned callbackMask) {
+                          unsigned callbackMask, std::vector<std::string> bases) {
     auto& types = Types();
     if (types.count(name)) {
         log::Warning("Component type '" + name + "' is registered twice; the first registration stays");
         return 0;
     }
-    ComponentType type{name, std::move(create), callbackMask};
+    ComponentType type{name, std::move(create), callbackMask, std::move(bases)};
     types.emplace(std::move(name), std::move(type));
     return static_cast<int>(types.size());
 }
@@ -30,6 +30,21 @@ const ComponentType* FindComponentType(std::string_view name) {
     auto& types = Types();
     auto it = types.find(name);
     return it == types.end() ? nullptr : &it->second;
+}
+
+bool IsComponentTypeOf(std::string_view typeName, std::string_view baseName) {
+    // Registrations name their bases by hand, so a mistaken loop must not hang the walk.
+    std::vector<std::string_view> todo{typeName}, seen;
+    while (!todo.empty()) {
+        const std::string_view name = todo.back();
+        todo.pop_back();
+        if (name == baseName) return true;
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        if (const ComponentType* type = FindComponentType(name))
+            for (const std::string& base : type->bases) todo.push_back(base);
+    }
+    return false;
 }
 
 std::vector<std::string> RegisteredComponentNames() {

@@ -10,9 +10,9 @@
 
 namespace engine {
 
-TOBBI_REGISTER_COMPONENT(BoxCollider2D);
-TOBBI_REGISTER_COMPONENT(CircleCollider2D);
-TOBBI_REGISTER_COMPONENT(PolygonCollider2D);
+TOBBI_REGISTER_COMPONENT(BoxCollider2D, Collider2D);
+TOBBI_REGISTER_COMPONENT(CircleCollider2D, Collider2D);
+TOBBI_REGISTER_COMPONENT(PolygonCollider2D, Collider2D);
 
 void Collider2D::Fields(FieldVisitor& v) {
     v("isTrigger", isTrigger);

@@ -69,6 +69,8 @@ public:
 
     void OnEnable() override;
     void OnUpdate() override;
+    // The state playing and how far into it, for the automation tree.
+    void RuntimeState(StateWriter& w) const override;
 
 private:
     // One track, its target found once when the state starts.

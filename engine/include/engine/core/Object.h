@@ -163,6 +163,19 @@ enum ComponentCallback : unsigned {
 
 class FieldVisitor;
 
+// Named values of a component's run-time state, as the automation tree shows them beside the
+// authored fields. Only what a test needs to see: how far a trace has come, how many areas are
+// painted, which pieces are placed. Plain values only, so core headers stay free of any JSON type.
+class StateWriter {
+public:
+    virtual ~StateWriter() = default;
+    virtual void Flag(std::string_view name, bool value) = 0;
+    virtual void Count(std::string_view name, long long value) = 0;
+    virtual void Number(std::string_view name, double value) = 0;
+    virtual void Text(std::string_view name, std::string_view value) = 0;
+    virtual void Point(std::string_view name, Vec3 value) = 0;
+};
+
 // Argument of a method called by name (animation events, authored callbacks).
 struct MethodArg {
     enum class Kind { None, Int, Float, String, Bool, Object } kind = Kind::None;
@@ -195,6 +208,16 @@ public:
     virtual void Fields(FieldVisitor&) {}
     // Calls a method by name (animation events, authored callbacks). Returns false when unknown.
     virtual bool CallMethod(std::string_view name, const MethodArg& arg);
+    // What the component has done so far, for the automation tree (its "state", beside "fields").
+    // Kept apart from Fields so that cloning and templates never see it. A game component writes
+    // the few values a test checks, e.g.
+    //
+    //   void RuntimeState(StateWriter& w) const override {
+    //       w.Number("progress", progress_);       // 0..1 of the trace
+    //       w.Count("areasPainted", painted_);
+    //       w.Count("piecesPlaced", placed_);
+    //   }
+    virtual void RuntimeState(StateWriter&) const {}
 
     // Lifecycle, in the order the engine calls them.
     virtual void OnCreate() {}
