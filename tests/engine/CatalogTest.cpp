@@ -8,6 +8,9 @@
 #include "engine/content/Assets.h"
 #include "engine/content/Catalog.h"
 #include "engine/content/Template.h"
+#include "engine/loaders/MediaLoaders.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 
@@ -255,3 +258,106 @@ TEST_F(CatalogTest, FilesAreFoundUnderAnyRootAndGeneratedManifestsJoinIn) {
     EXPECT_EQ(made.Result()->text, "made at build time");
     EXPECT_EQ(extra.Result()->text, "extra");
 }
+
+TEST_F(CatalogTest, EntriesThatLeaveTheirRootAreSkippedAndTheOthersLoad) {
+    const auto root = dataDir / "content";
+    Write(root / "catalog.json", R"({"assets":[
+      {"path":"Assets/Json/Good.json","file":"text/Good.json","label":"Json","kind":"text"},
+      {"path":"Assets/Json/Passwd.json","file":"../../../../etc/passwd","label":"Json","kind":"text"},
+      {"path":"Assets/Json/Absolute.json","file":"/etc/passwd","label":"Json","kind":"text"},
+      {"path":"Assets/Json/Climber.json","file":"text/../../Secret.json","label":"Json","kind":"text"},
+      {"path":"Assets/Json/Detour.json","file":"text/../other/Detour.json","label":"Json","kind":"text"}]})");
+    Write(root / "text/Good.json", "good");
+    Write(root / "other/Detour.json", "detour");
+    Write(dataDir / "Secret.json", "secret");
+    logs.clear();
+    ASSERT_TRUE(catalog->Open({root}));
+
+    std::vector<std::string> kept;
+    for (const CatalogEntry& e : catalog->Entries()) kept.push_back(e.path);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Assets/Json/Good.json", "Assets/Json/Detour.json"}));
+    const struct {
+        const char* entry;
+        const char* why;
+    } refused[] = {
+        {"entry 1 ('Assets/Json/Passwd.json')", "'../../../../etc/passwd' leads outside its content root"},
+        {"entry 2 ('Assets/Json/Absolute.json')", "'/etc/passwd' is an absolute path"},
+        {"entry 3 ('Assets/Json/Climber.json')", "'text/../../Secret.json' leads outside its content root"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.entry);
+        EXPECT_EQ(CountLogged(r.entry), 1);
+        EXPECT_TRUE(Logged(std::string(r.entry) + " is skipped: its file " + r.why));
+    }
+    EXPECT_EQ(logs.size(), 3u);
+
+    auto good = catalog->LoadAsset<TextAsset>("Good.json");
+    auto detour = catalog->LoadAsset<TextAsset>("Detour.json");
+    auto passwd = catalog->LoadAsset<TextAsset>("Passwd.json");
+    Frames(1);
+    ASSERT_TRUE(good.Result() && detour.Result());
+    EXPECT_EQ(good.Result()->text, "good");
+    EXPECT_EQ(detour.Result()->text, "detour");
+    EXPECT_EQ(passwd.Status(), LoadStatus::Failed);
+    // A location handed in by hand is held to the same rule.
+    CatalogEntry forged = catalog->Entries()[0];
+    forged.path = "Assets/Json/Forged.json";
+    forged.file = "../Secret.json";
+    auto sneaked = catalog->LoadAssetAt<TextAsset>(forged);
+    Frames(1);
+    EXPECT_EQ(sneaked.Result(), nullptr);
+    EXPECT_EQ(sneaked.OperationException(), "File '../Secret.json' of 'Assets/Json/Forged.json' leads outside its content root");
+}
+
+TEST_F(CatalogTest, LinksMayPointWithinTheirRootButNotOutOfIt) {
+    const auto root = dataDir / "content";
+    Write(root / "catalog.json", R"({"assets":[
+      {"path":"Assets/Json/Alias.json","file":"Alias.json","label":"Json","kind":"text"},
+      {"path":"Assets/Json/Escape.json","file":"Escape.json","label":"Json","kind":"text"},
+      {"path":"Assets/Json/Through.json","file":"out/Secret.json","label":"Json","kind":"text"}]})");
+    Write(root / "text/Real.json", "real");
+    Write(dataDir / "Secret.json", "secret");
+    std::filesystem::create_symlink("text/Real.json", root / "Alias.json");
+    std::filesystem::create_symlink(dataDir / "Secret.json", root / "Escape.json");
+    std::filesystem::create_directory_symlink(dataDir, root / "out");
+    ASSERT_TRUE(catalog->Open({root}));
+    ASSERT_EQ(catalog->Entries().size(), 3u);
+
+    auto alias = catalog->LoadAsset<TextAsset>("Alias.json");
+    auto escape = catalog->LoadAsset<TextAsset>("Escape.json");
+    auto through = catalog->LoadAsset<TextAsset>("Through.json");
+    logs.clear();
+    Frames(1);
+    ASSERT_NE(alias.Result(), nullptr);
+    EXPECT_EQ(alias.Result()->text, "real");
+    for (const auto* h : {&escape, &through}) {
+        EXPECT_EQ(h->Result(), nullptr);
+        EXPECT_NE(h->OperationException().find("leads outside its content root through a link"), std::string::npos)
+            << h->OperationException();
+    }
+    EXPECT_EQ(CountLogged("leads outside its content root"), 2);
+}
+
+TEST_F(CatalogTest, AtlasPicturesStayInsideTheRoot) {
+    RegisterMediaLoaders(*catalog);
+    const auto root = dataDir / "content";
+    Write(root / "catalog.json", R"({"assets":[
+      {"path":"Assets/SpriteAtlas/Things.atlas.json","file":"atlases/Things.atlas.json","label":"SpriteAtlas","kind":"atlas"}]})");
+    Write(root / "atlases/Things.atlas.json",
+          R"({"images":{"dot":"../pictures/dot.png","far":"../../far.png","root":"/far.png"}})");
+    const auto pixel = Texture::FromPixels(1, 1, {255, 0, 0, 255});
+    std::filesystem::create_directories(root / "pictures");
+    ASSERT_TRUE(pixel->SavePng(root / "pictures/dot.png"));
+    ASSERT_TRUE(pixel->SavePng(dataDir / "far.png"));
+    ASSERT_TRUE(catalog->Open({root}));
+
+    auto atlas = catalog->LoadAsset<SpriteAtlas>("Things.atlas.json");
+    logs.clear();
+    Frames(1);
+    ASSERT_NE(atlas.Result(), nullptr);
+    ASSERT_EQ(atlas.Result()->Sprites().size(), 1u);
+    EXPECT_NE(atlas.Result()->GetSprite("dot"), nullptr);
+    EXPECT_TRUE(Logged("picture 'far' ('atlases/../../far.png') leads outside its content root"));
+    EXPECT_TRUE(Logged("picture 'root' ('/far.png') is an absolute path"));
+}
+

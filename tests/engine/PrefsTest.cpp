@@ -1,5 +1,6 @@
 // The preferences store (kinds, persistence, surviving damaged files) and the data folder it lives in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,12 +8,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Watchdog.h"
+#include "engine/backend/Host.h"
+#include "engine/core/StaticState.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
@@ -48,6 +54,7 @@ protected:
         file = dir / "prefs.json";
         token_ = engine::log::AddListener([this](const engine::LogLine& l) {
             if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
+            if (l.level == engine::LogLevel::Warning) warnings.push_back(l.text);
         });
     }
     void TearDown() override {
@@ -66,6 +73,7 @@ protected:
     fs::path dir;
     fs::path file;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
 
 private:
     int token_ = 0;
@@ -271,6 +279,76 @@ TEST_F(PrefsTest, BadUtf8IsStoredWithoutThrowing) {
     EXPECT_TRUE(again.GetString("name").ends_with("B"));
 }
 
+TEST_F(PrefsTest, WhatStandsInForTheFileIsSetAsideWithoutBlocking) {
+    const fs::path outside = dir.string() + "-outside";
+    // Valid preferences, but twice the size any real file has: refused by its size alone.
+    std::string big = R"({"version":1,"ints":{"stars":12},"strings":{"pad":")";
+    big += std::string((2u << 20) - big.size() - 3, 'x') + "\"}}";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+        fs::file_type asideType;
+        fs::path target;  // of a link
+    } cases[] = {
+        {"named pipe without a writer", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "is a named pipe, not a regular file", fs::file_type::fifo},
+        // The only device touched: nothing is read from it.
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "is a character device",
+         fs::file_type::symlink, "/dev/zero"},
+        {"folder", [&] { fs::create_directories(file / "inside"); }, "is a folder", fs::file_type::directory},
+        {"link to a folder elsewhere",
+         [&] {
+             fs::create_directories(outside / "kept");
+             fs::create_symlink(outside, file);
+         },
+         "is a folder", fs::file_type::symlink, outside},
+        {"2 MB file", [&] { WriteFile(file, big); }, "is 2097152 bytes, more than the 1048576 allowed",
+         fs::file_type::regular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make();
+
+        const auto loaded = InChildWithin(5, [&] {
+            errors.clear();
+            Prefs prefs(file);
+            std::string out = std::to_string(prefs.Entries().size());
+            for (const std::string& e : errors) out += "\n" + e;
+            return out;
+        });
+        ASSERT_TRUE(loaded.has_value()) << "loading the preferences blocked";
+        const std::string expectedStart = "0\nPreferences file '" + file.string() + "' " + c.says;
+        EXPECT_TRUE(loaded->starts_with(expectedStart)) << *loaded;
+        EXPECT_NE(loaded->find("moved it to"), std::string::npos) << *loaded;
+        EXPECT_EQ(std::count(loaded->begin(), loaded->end(), '\n'), 1) << "one error line";
+
+        // Set aside as it was (a link stays a link), and whatever it pointed to is untouched.
+        const auto aside = AsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), c.asideType);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+        if (!c.target.empty()) {
+            EXPECT_EQ(fs::read_symlink(aside[0]), c.target);
+        }
+        if (c.asideType == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(aside[0]), big.size());
+        }
+
+        // The next save writes a proper file in its place.
+        Prefs prefs(file);
+        prefs.SetInt("stars", 1);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(Prefs(file).GetInt("stars"), 1);
+        EXPECT_TRUE(errors.empty());
+    }
+    EXPECT_TRUE(fs::is_directory(outside / "kept"));
+    fs::remove_all(outside);
+}
+
 // --- the data folder ---------------------------------------------------------------------------
 
 namespace {
@@ -279,6 +357,7 @@ namespace {
 class DataFolderTest : public PrefsTest {
 protected:
     void SetUp() override {
+        engine::ResetAllStatics();  // each test sees its own warnings about the environment
         PrefsTest::SetUp();
         for (const char* name : kVars) {
             const char* v = std::getenv(name);
@@ -356,4 +435,91 @@ TEST_F(DataFolderTest, FolderThatCannotBeCreatedIsLoggedNotThrown) {
     EXPECT_EQ(config, dir / "blocker/config");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("blocker"), std::string::npos);
+}
+
+TEST_F(DataFolderTest, RelativeXdgFoldersAreIgnoredWithOneWarning) {
+    const fs::path home = dir / "home";
+    const struct {
+        const char* variable;
+        fs::path (*folder)();
+        fs::path expected;
+    } cases[] = {
+        {"XDG_CONFIG_HOME", engine::datafolder::ConfigDir, home / ".config/tobbi-mini"},
+        {"XDG_DATA_HOME", engine::datafolder::DataDir, home / ".local/share/tobbi-mini"},
+        {"XDG_PICTURES_DIR", engine::datafolder::GalleryDir, home / "Pictures/Tobbi Mini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        ::setenv(c.variable, "tobbi-relative-folder", 1);
+        warnings.clear();
+        EXPECT_EQ(c.folder(), c.expected);
+        EXPECT_EQ(c.folder(), c.expected);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], std::string(c.variable) + " ('tobbi-relative-folder') is not an absolute path; ignoring it");
+        ::unsetenv(c.variable);
+    }
+    EXPECT_FALSE(fs::exists("tobbi-relative-folder"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DataFolderTest, RelativeHomeKeepsPreferencesInMemoryNotInTheWorkingFolder) {
+    // Run from a folder of our own, to see that nothing lands in it.
+    const fs::path work = dir / "work";
+    fs::create_directories(work);
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    ::setenv("HOME", "tobbi-home", 1);
+
+    EXPECT_TRUE(engine::datafolder::ConfigDir().empty());
+    EXPECT_TRUE(engine::datafolder::ConfigDir().empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "HOME ('tobbi-home') is not an absolute path, so preferences are not saved this run");
+
+    Prefs prefs(engine::datafolder::ConfigDir() / "prefs.json");
+    prefs.SetInt("volume", 3);
+    EXPECT_EQ(prefs.GetInt("volume"), 3);
+    engine::Analytics analytics(engine::datafolder::DataDir() / "analytics.jsonl");
+    analytics.LogEvent("games_clicked");
+    EXPECT_EQ(analytics.Events().size(), 1u);
+    EXPECT_TRUE(engine::datafolder::GalleryDir().empty());
+    // One line for each thing that goes unsaved, and nothing else.
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(fs::is_empty(work));
+
+    // A folder that does not need HOME still serves.
+    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+    EXPECT_EQ(engine::datafolder::ConfigDir(), dir / "cfg/tobbi-mini");
+    fs::current_path(before);
+}
+
+TEST_F(DataFolderTest, DataDirOptionMustNameAUsableFolder) {
+    WriteFile(dir / "plain", "");
+    const struct {
+        const char* what;
+        fs::path value;
+        const char* error;  // null: accepted
+    } cases[] = {
+        {"empty", "", "bad --data-dir: the folder name is empty"},
+        {"a regular file", dir / "plain", "exists and is not a folder"},
+        {"under a regular file", dir / "plain/run", "cannot be created"},
+        {"a missing folder", dir / "new/run", nullptr},
+        {"an existing folder", dir, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string value = c.value.string();
+        const char* argv[] = {"tobbi-mini", "--headless", "--data-dir", value.c_str()};
+        std::string error;
+        const auto options = engine::ParseHostOptions(4, argv, error);
+        if (c.error) {
+            EXPECT_FALSE(options.has_value());
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        } else {
+            ASSERT_TRUE(options.has_value()) << error;
+            EXPECT_EQ(options->dataDir, value);
+            EXPECT_TRUE(fs::is_directory(c.value));
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "plain"));
 }
