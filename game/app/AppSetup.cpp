@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "engine/loaders/MediaLoaders.h"
 #include "engine/content/Catalog.h"
@@ -39,9 +41,9 @@ std::vector<std::filesystem::path> ContentRoots() {
 }
 
 std::vector<std::string> BuildList() {
-    // Index: 0 start-up, 1 selection, 2 game; 5 home; 6 and 8 are named but unused.
-    return {"scenes/Startup.scene.json", "scenes/Selection.scene.json", "scenes/Game.scene.json", "", "",
-            "scenes/Home.scene.json"};
+    // Index: 0 start-up, 1 selection, 2 game. The home scene (5) is not made yet, and 6 and 8 are
+    // named but unused; a switch to any of them is refused with an error.
+    return {"scenes/Startup.scene.json", "scenes/Selection.scene.json", "scenes/Game.scene.json"};
 }
 
 bool SetUpContent(engine::Engine& engine) {
@@ -53,7 +55,16 @@ bool SetUpContent(engine::Engine& engine) {
         return false;
     }
     engine::InstallTemplateSceneBuilder(engine, catalog);
-    engine.scenes().SetBuildList(BuildList());
+    // A scene whose file is missing leaves a gap: switching there is refused, instead of the
+    // current scene being unloaded for an empty one.
+    std::vector<std::string> scenes = BuildList();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i].empty() || !catalog.ResolveFile(scenes[i]).empty()) continue;
+        engine::log::Error("Scene file " + scenes[i] + " (build index " + std::to_string(i) +
+                           ") was not found; that scene is left out");
+        scenes[i].clear();
+    }
+    engine.scenes().SetBuildList(std::move(scenes));
     return true;
 }
 

@@ -14,8 +14,9 @@ namespace app {
 
 // Where content lives: authored files in the source tree, generated ones in the build tree.
 std::vector<std::filesystem::path> ContentRoots();
-// Opens the catalogue, registers the loaders and installs the scene list. False when the content
-// cannot be found (after an error line).
+// Opens the catalogue, registers the loaders and installs the scene list (a scene whose file is
+// missing is left out, with an error line). False when the content cannot be found (after an error
+// line).
 bool SetUpContent(engine::Engine& engine);
 // The build list: scene file for each build index.
 std::vector<std::string> BuildList();

@@ -23,7 +23,9 @@ using namespace engine;
 
 void PluginManager::OnCreate() {
     if (Instance && Instance != this) {
-        // The start-up scene was loaded again: the first facade stays in charge.
+        // The start-up scene was loaded again: the first facade stays in charge. Its object goes
+        // inactive at once, so the copy's modules never wake to take over the app's instances.
+        gameObject().SetActive(false);
         engine().Destroy(&gameObject());
         return;
     }

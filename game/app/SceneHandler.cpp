@@ -1,5 +1,6 @@
 #include "app/SceneHandler.h"
 
+#include <string>
 #include <utility>
 
 #include "app/AppServices.h"
@@ -7,6 +8,7 @@
 #include "app/SceneTransitionEventHandler.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void SceneHandler::Fields(engine::FieldVisitor& v) {
     v("transitionObj", transitionObj);
@@ -36,6 +38,13 @@ void SceneHandler::PlayClose() {
     transitionAnimator->Play(closeAnimLabel);
 }
 
+bool SceneHandler::IsInBuild(int sceneNo) {
+    if (engine().scenes().HasScene(sceneNo)) return true;
+    // Nothing is closed or blocked for a scene that cannot come: the child stays where it is.
+    engine::log::Error("Scene " + std::to_string(sceneNo) + " is not in the build; staying on the current scene");
+    return false;
+}
+
 engine::Routine SceneHandler::LoadSingle(int sceneNo) {
     // The completion callback may outlive this routine, so the flag lives on the heap.
     auto loaded = std::make_shared<bool>(false);
@@ -48,6 +57,7 @@ engine::Routine SceneHandler::LoadSingle(int sceneNo) {
 }
 
 engine::Routine SceneHandler::LoadScene(int sceneNo, bool autoReveal) {
+    if (!IsInBuild(sceneNo)) co_return;
     AppServices::BlockTouch(true);
     PlayClose();
     co_await _waitForTransition;
@@ -60,6 +70,7 @@ engine::Routine SceneHandler::LoadScene(int sceneNo, bool autoReveal) {
 }
 
 engine::Routine SceneHandler::LoadScene_WithotLoadingScreen(int sceneNo, bool) {
+    if (!IsInBuild(sceneNo)) co_return;
     AppServices::BlockTouch(true);
     co_await LoadSingle(sceneNo);
     AppServices::BlockTouch(false);

@@ -32,13 +32,15 @@ public:
     void SetIsShowAd(bool val) { isShowAd = val; }
     bool GetIsShowAd() const { return isShowAd; }
 
-    // The routines behind the calls above, returned without being started.
+    // The routines behind the calls above, returned without being started. A build index without a
+    // scene logs one error and changes nothing.
     engine::Routine LoadScene(int sceneNo, bool autoReveal);
     engine::Routine LoadScene_WithotLoadingScreen(int sceneNo, bool autoReveal);
     engine::Routine OpenScene(std::shared_ptr<SceneEvent> sceneEvent);
 
 private:
     void PlayClose();
+    bool IsInBuild(int sceneNo);
     engine::Routine LoadSingle(int sceneNo);
 
     engine::Seconds _waitForTransition{TRANSITION_DURATION};

@@ -1,6 +1,7 @@
 #pragma once
-// Base of components that keep one static instance: the most recently created one.
+// Base of components that keep one static instance: the most recently created one still alive.
 #include <functional>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
@@ -13,12 +14,17 @@ public:
     engine::Transform* Transform = nullptr;
 
     void OnCreate() override {
+        std::erase_if(created_, [](const engine::Ref<T>& r) { return !r; });
+        created_.emplace_back(static_cast<T*>(this));
         Instance = static_cast<T*>(this);
         Transform = &transform();
     }
     void OnDestroy() override {
-        // Whichever instance goes, the slot empties.
-        Instance = nullptr;
+        T* self = static_cast<T*>(this);
+        std::erase_if(created_, [self](const engine::Ref<T>& r) { return !r || r.get() == self; });
+        // Only the holder gives the slot up, and it goes back to the newest earlier instance still
+        // there: a copy that comes and goes (the start-up scene loaded again) leaves the first one.
+        if (Instance == self) Instance = created_.empty() ? nullptr : created_.back().get();
     }
 
     using engine::Component::Invoke;
@@ -30,4 +36,8 @@ public:
         co_await engine::Seconds(delay);
         if (action) action();
     }
+
+private:
+    // Every live instance in creation order; references turn empty when theirs is freed.
+    static inline std::vector<engine::Ref<T>> created_;
 };

@@ -1,5 +1,6 @@
 // Scene switches behind the transition: the touch blocker, the fixed waits, the reveal and its
-// events, the switch without transition, and the loading transition that changes no scene.
+// events, the switch without transition, a switch to a build index without a scene, and the loading
+// transition that changes no scene.
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "TestWorld.h"
 #include "app/AppServices.h"
+#include "app/AppSetup.h"
 #include "app/GameScenes.h"
 #include "app/LoadingSceneHandler.h"
 #include "app/Log.h"
@@ -16,6 +18,7 @@
 #include "app/SceneTransitionEventHandler.h"
 #include "app/TouchBlockHandler.h"
 #include "engine/anim/Animator.h"
+#include "engine/content/Catalog.h"
 
 using namespace engine;
 
@@ -229,4 +232,59 @@ TEST_F(SceneSwitchTest, StopLoadingRightAfterStartWaitsForTheCloseThenEndsHalfAS
     EXPECT_NEAR(endAt - revealAt, 0.5, kSlack);
     EXPECT_EQ(ends, 2);
     EXPECT_FALSE(blockedAtEnd);
+}
+
+TEST_F(SceneSwitchTest, ABuildIndexWithoutASceneIsRefusedWithOneErrorAndChangesNothing) {
+    handler->SwitchSceneWithoutLoadingScreen(static_cast<int>(GameScenes::SelectionScene));
+    RunFor(0.5);
+    ASSERT_EQ(ActiveScene(), "Selection");
+    transition->SetActive(false);
+    const std::vector<std::function<void(int)>> switches = {
+        [&](int i) { handler->SwitchScene(i); },
+        [&](int i) { handler->SwitchSceneAndWait(i); },
+        [&](int i) { handler->SwitchSceneWithoutLoadingScreen(i); },
+    };
+    // A gap of the build list (the home scene), past its end, and below its start.
+    const std::vector<std::string> build = {"scenes/Startup.scene.json", "scenes/Selection.scene.json",
+                                            "scenes/Game.scene.json", "", "", ""};
+    E().scenes().SetBuildList(build);
+    for (const int index : {static_cast<int>(GameScenes::HomeScene), static_cast<int>(GameScenes::MoreAppsScene), -1}) {
+        for (size_t how = 0; how < switches.size(); ++how) {
+            SCOPED_TRACE("scene " + std::to_string(index) + ", switch " + std::to_string(how));
+            logs.clear();
+            switches[how](index);
+            EXPECT_FALSE(Blocked());
+            RunFor(2);
+            EXPECT_EQ(ActiveScene(), "Selection");
+            EXPECT_FALSE(Blocked());
+            EXPECT_FALSE(transition->activeSelf());
+            EXPECT_NE(animator->CurrentState(), "Close");
+            // One line, the switch's own: the engine was never asked for the scene.
+            EXPECT_EQ(CountLogged("Scene " + std::to_string(index) + " is not in the build"), 1);
+            EXPECT_FALSE(Logged("Scene Loaded."));
+        }
+    }
+    // And the app still switches where it can.
+    handler->SwitchScene(static_cast<int>(GameScenes::GameScene));
+    EXPECT_NE(TimeWhen([&] { return ActiveScene() == "Game" && !Blocked(); }), -1);
+}
+
+namespace {
+using AppSceneListTest = TestWorld;
+}
+
+TEST_F(AppSceneListTest, EveryScenePutInTheBuildExistsAndTheUnmadeOnesAreGaps) {
+    ASSERT_TRUE(app::SetUpContent(E()));
+    const SceneManager& scenes = E().scenes();
+    for (const int index : {0, static_cast<int>(GameScenes::SelectionScene), static_cast<int>(GameScenes::GameScene)})
+        EXPECT_TRUE(scenes.HasScene(index)) << index;
+    for (const int index : {static_cast<int>(GameScenes::HomeScene), static_cast<int>(GameScenes::SubSelectionScene),
+                            static_cast<int>(GameScenes::MoreAppsScene)})
+        EXPECT_FALSE(scenes.HasScene(index)) << index;
+    const Catalog& catalog = E().Module<Catalog>();
+    for (const std::string& file : scenes.BuildList()) {
+        if (file.empty()) continue;
+        EXPECT_FALSE(catalog.ResolveFile(file).empty()) << file;
+    }
+    EXPECT_FALSE(Logged("was not found"));
 }

@@ -57,15 +57,24 @@ TEST_F(SharedUtilitiesTest, ShuffleOfFewElements) {
     EXPECT_EQ(firstPlace.size(), 6u);
 }
 
-TEST_F(SharedUtilitiesTest, SingletonFollowsTheNewestInstanceAndEmptiesOnAnyDestroy) {
+TEST_F(SharedUtilitiesTest, SingletonFollowsTheNewestLiveInstanceAndOnlyItsHolderGivesItUp) {
     auto* a = Make("a")->AddComponent<Single>();
     EXPECT_EQ(Single::Instance, a);
     EXPECT_EQ(a->Transform, &a->transform());
     auto* b = Make("b")->AddComponent<Single>();
-    EXPECT_EQ(Single::Instance, b);
-    E().Destroy(&a->gameObject());  // the older one goes, yet the slot empties
+    auto* c = Make("c")->AddComponent<Single>();
+    EXPECT_EQ(Single::Instance, c);
+    E().Destroy(&b->gameObject());  // not the holder: the slot stays
+    Frames(1);
+    EXPECT_EQ(Single::Instance, c);
+    E().Destroy(&c->gameObject());  // the holder: back to the newest one still there
+    Frames(1);
+    EXPECT_EQ(Single::Instance, a);
+    E().Destroy(&a->gameObject());
     Frames(1);
     EXPECT_EQ(Single::Instance, nullptr);
+    auto* d = Make("d")->AddComponent<Single>();
+    EXPECT_EQ(Single::Instance, d);
 }
 
 TEST_F(SharedUtilitiesTest, PersistentSingletonIsCreatedOnceAndKept) {

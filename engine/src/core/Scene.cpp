@@ -56,7 +56,7 @@ void SceneManager::SetBuildList(std::vector<std::string> sceneFiles) { buildList
 
 AsyncOperation SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation::State>();
-    if (buildIndex < 0 || buildIndex >= SceneCount() || buildList_[static_cast<size_t>(buildIndex)].empty()) {
+    if (!HasScene(buildIndex)) {
         log::Error("Scene " + std::to_string(buildIndex) + " is not in the build list");
         // Report completion on a later frame anyway, so that waiters do not hang.
     }
@@ -104,9 +104,7 @@ void SceneManager::ProcessPendingLoads() {
         }
     }
     for (auto& load : due) {
-        const bool known = load.buildIndex >= 0 && load.buildIndex < SceneCount() &&
-                           !buildList_[static_cast<size_t>(load.buildIndex)].empty();
-        if (known) {
+        if (HasScene(load.buildIndex)) {
             UnloadAll(true);
             const std::string& path = buildList_[static_cast<size_t>(load.buildIndex)];
             scenes_.push_back(std::make_unique<Scene>(load.buildIndex, SceneNameFromPath(path), path));

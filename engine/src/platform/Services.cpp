@@ -1,10 +1,13 @@
 #include "engine/platform/Services.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <thread>
 
 #include "engine/platform/DataFolder.h"
 #include "engine/core/Log.h"
@@ -15,24 +18,40 @@ namespace engine {
 
 namespace {
 bool SpawnOpener(const std::string& url) {
-    // The link is one argument of the opener; nothing passes through a shell.
+    // The link is one argument of the opener; nothing passes through a shell. The opener gets
+    // neither our standard input nor output (under automation those carry the driver's commands).
     std::string program = "xdg-open";
     std::string arg = url;
     char* argv[] = {program.data(), arg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         log::Error("Could not start the link opener (xdg-open) for " + url);
         return false;
     }
-    // The opener returns at once after handing over; reap it so no zombie stays behind.
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // The opener may take its time (or start the browser in its place); the game never waits for
+    // it. A thread of its own reaps it, so no zombie stays behind.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+// Headless runs (automation, tests) never leave the app: the link is only written to the log.
+bool LogOpener(const std::string& url) {
+    log::Info("Open link: " + url);
     return true;
 }
 }  // namespace
 
-Services::Services(Engine&) : linkOpener(SpawnOpener) {}
+Services::Services(Engine& engine) : linkOpener(engine.config().headless ? LogOpener : SpawnOpener) {}
 Services::~Services() = default;
 
 Services& Platform() { return Engine::Current().Module<Services>(); }

@@ -65,6 +65,10 @@ public:
     void SetBuildList(std::vector<std::string> sceneFiles);
     const std::vector<std::string>& BuildList() const { return buildList_; }
     int SceneCount() const { return static_cast<int>(buildList_.size()); }
+    // Whether a scene file sits at that build index (not past the end, not a gap).
+    bool HasScene(int buildIndex) const {
+        return buildIndex >= 0 && buildIndex < SceneCount() && !buildList_[static_cast<size_t>(buildIndex)].empty();
+    }
 
     // Fills a freshly created scene from its file; installed by the template loader.
     // Returns false (after logging) when the file cannot be built; the scene then stays empty.

@@ -20,8 +20,9 @@ public:
     Analytics& analytics();
 
     // Opens a link in the browser or mail app. Only https:, http: and mailto: links are opened; the
-    // program is started directly with the link as its one argument (no shell). Returns whether
-    // the link was handed over. Tests replace `linkOpener` to see what would open.
+    // opener is started directly with the link as its one argument (no shell) and never waited
+    // for. A headless engine starts nothing and logs "Open link: " with the link instead. Returns
+    // whether the link was handed over. Tests replace `linkOpener` to see what would open.
     bool OpenLink(const std::string& url);
     std::function<bool(const std::string& url)> linkOpener;
     static bool IsAllowedLink(const std::string& url);

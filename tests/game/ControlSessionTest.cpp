@@ -1,0 +1,70 @@
+// The end-to-end harness itself: a program that never answers, or never ends, is killed once its
+// limit passes and the test fails saying why, instead of hanging the run.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "ControlSession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path LogFile() { return fs::temp_directory_path() / ("tobbi-harness-" + std::to_string(::getpid()) + ".log"); }
+
+// Failures reported while a capture is in scope, kept out of the test's own result.
+struct Failures {
+    ::testing::TestPartResultArray results;
+    std::string Text() const {
+        std::string all;
+        for (int i = 0; i < results.size(); ++i) all += std::string(results.GetTestPartResult(i).message()) + "\n";
+        return all;
+    }
+};
+
+bool Gone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+TEST(ControlSessionTest, AProgramThatNeverRepliesIsKilledAndTheTestFailsSayingSo) {
+    Failures f;
+    pid_t pid = -1;
+    {
+        ::testing::ScopedFakeTestPartResultReporter capture(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &f.results);
+        ControlSession silent({"/bin/sleep", "600"}, LogFile().string(), {.reply = 300ms, .exit = 300ms});
+        EXPECT_TRUE(silent.Ok());
+        pid = silent.Pid();
+        const nlohmann::json reply = silent.Send("scene");
+        EXPECT_EQ(reply["ok"], false);
+        EXPECT_TRUE(Gone(pid));
+        EXPECT_FALSE(silent.Ok());
+        EXPECT_EQ(silent.Send("scene")["error"], "no game");  // nothing more to wait for
+    }
+    ASSERT_EQ(f.results.size(), 1) << f.Text();
+    EXPECT_NE(f.Text().find("no reply to 'scene' within 0.3 s and was killed"), std::string::npos) << f.Text();
+    fs::remove(LogFile());
+}
+
+TEST(ControlSessionTest, AProgramThatDoesNotEndAfterQuitIsKilledAndTheTestFailsSayingSo) {
+    Failures f;
+    pid_t pid = -1;
+    {
+        ::testing::ScopedFakeTestPartResultReporter capture(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &f.results);
+        ControlSession stubborn({"/bin/sleep", "600"}, LogFile().string(), {.reply = 300ms, .exit = 300ms});
+        EXPECT_TRUE(stubborn.Ok());
+        pid = stubborn.Pid();
+    }
+    EXPECT_TRUE(Gone(pid));
+    ASSERT_EQ(f.results.size(), 1) << f.Text();
+    EXPECT_NE(f.Text().find("did not end within 0.3 s of 'quit' and was killed"), std::string::npos) << f.Text();
+    fs::remove(LogFile());
+}
