@@ -20,10 +20,24 @@ void AudioHandler::OnStart() {
     if (_bgAudioSource) _bgAudioSource->SetVolume(kInitialBgVolume);
 }
 
+bool AudioHandler::IsMusicOn() { return PrefsHandler::GetStatus(PrefsAttribute::MusicStatus); }
+bool AudioHandler::IsSoundsOn() { return PrefsHandler::GetStatus(PrefsAttribute::SoundsStatus); }
+
+void AudioHandler::SetMusicSwitch(bool on) {
+    PrefsHandler::SetPrefValue(PrefsAttribute::MusicStatus, on);
+    if (!Instance) return;
+    if (on)
+        Instance->PlayBgMusic();
+    else
+        Instance->PauseBgMusic();
+}
+
+void AudioHandler::SetSoundsSwitch(bool on) { PrefsHandler::SetPrefValue(PrefsAttribute::SoundsStatus, on); }
+
 void AudioHandler::PlayBgMusic() {
     engine::AudioSource* bg = _bgAudioSource.get();
     if (!bg) return;
-    bg->SetVolume(PrefsHandler::GetStatus(PrefsAttribute::MusicStatus) ? 1.0f : 0.0f);
+    bg->SetVolume(MusicVolume());
     bg->Play();
 }
 
@@ -32,7 +46,7 @@ void AudioHandler::ChangeBgMusic(std::shared_ptr<engine::AudioClip> bgAudioClip)
     if (!bg) return;
     bg->Pause();
     bg->SetClip(std::move(bgAudioClip));
-    if (PrefsHandler::GetStatus(PrefsAttribute::MusicStatus)) bg->Play();
+    if (IsMusicOn()) bg->Play();
 }
 
 void AudioHandler::PauseBgMusic() {
@@ -41,7 +55,7 @@ void AudioHandler::PauseBgMusic() {
 
 void AudioHandler::PlaySound(std::shared_ptr<engine::AudioClip> soundAudioClip) {
     engine::AudioSource* sounds = _soundsAudioSource.get();
-    if (!sounds || !PrefsHandler::GetStatus(PrefsAttribute::SoundsStatus)) return;
+    if (!sounds || !IsSoundsOn()) return;
     sounds->SetVolume(1);
     sounds->SetPitch(1);
     sounds->PlayOneShot(std::move(soundAudioClip));
@@ -49,7 +63,7 @@ void AudioHandler::PlaySound(std::shared_ptr<engine::AudioClip> soundAudioClip) 
 
 void AudioHandler::PlaySoundWithVariation(std::shared_ptr<engine::AudioClip> soundAudioClip) {
     engine::AudioSource* sounds = _soundsAudioSource.get();
-    if (!sounds || !PrefsHandler::GetStatus(PrefsAttribute::SoundsStatus)) return;
+    if (!sounds || !IsSoundsOn()) return;
     engine::Random& random = engine::Random::Shared();
     sounds->SetVolume(random.Range(1 - AUDIO_VARIATION_MULTIPLIER, 1.0f));
     sounds->SetPitch(random.Range(1 - AUDIO_VARIATION_MULTIPLIER, 1 + AUDIO_VARIATION_MULTIPLIER));

@@ -1,7 +1,8 @@
 #pragma once
 // The app's main background music and its common sounds, both obeying the stored switches. Sits on
 // the app facade's scene object with two audio sources: the first plays the music, the second the
-// overlapping one-shots.
+// overlapping one-shots. It is also the one place the music and sounds switches take effect: the
+// settings panel sets them here and the sound manager asks here how loud to play.
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,17 @@ public:
 
     void Fields(engine::FieldVisitor& v) override { v("commonSounds", commonSounds); }
     void OnStart() override;
+
+    // The stored switches, read afresh each time so a change counts from the next sound on.
+    static bool IsMusicOn();
+    static bool IsSoundsOn();
+    // The volume a switch gives: 1 when on, 0 when off.
+    static float MusicVolume() { return IsMusicOn() ? 1.0f : 0.0f; }
+    static float SoundsVolume() { return IsSoundsOn() ? 1.0f : 0.0f; }
+    // Stores the music switch and applies it at once: the app music plays (PlayBgMusic) or pauses.
+    static void SetMusicSwitch(bool on);
+    // Stores the sounds switch; the next sound obeys it.
+    static void SetSoundsSwitch(bool on);
 
     // Plays the current music at the music switch's volume: 1 when on, 0 (silently) when off.
     void PlayBgMusic();

@@ -5,7 +5,9 @@
 #include "app/PluginManager.h"
 #include "engine/render/Camera.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/anim/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -43,15 +45,43 @@ void CommonCanvasHandler::InitPanel(SceneObject* targetPanel) {
     RectTransform::Require(*targetPanel).SetAnchoredPosition(hide.EndPos.xy());
 }
 
-void CommonCanvasHandler::SetVisibility(PanelVisibility panelVisibility, SceneObject* targetPanel) {
-    if (!targetPanel) return;
+namespace {
+Button* FindButtonNamed(SceneObject& o, std::string_view name) {
+    for (auto& child : o.children()) {
+        if (child->name == name)
+            if (auto* button = child->GetComponent<Button>()) return button;
+        if (Button* deeper = FindButtonNamed(*child, name)) return deeper;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool CommonCanvasHandler::WireCloseButton(SceneObject* targetPanel, std::function<void()> onClose) {
+    if (!targetPanel) return false;
+    Button* close = FindButtonNamed(*targetPanel, "CloseButton");
+    if (!close) {
+        log::Error("The panel '" + targetPanel->Path() + "' has no button named CloseButton: it cannot be closed");
+        return false;
+    }
+    close->onClick.AddListener(std::move(onClose));
+    return true;
+}
+
+void CommonCanvasHandler::SetVisibility(PanelVisibility panelVisibility, SceneObject* targetPanel,
+                                        std::function<void()> onComplete) {
+    if (!targetPanel) {
+        if (onComplete) onComplete();
+        return;
+    }
     const VisibilityState& s = _visibilityStates[static_cast<size_t>(panelVisibility)];
     const VisibilityState& other = _visibilityStates[1 - static_cast<size_t>(panelVisibility)];
     RectTransform& rt = RectTransform::Require(*targetPanel);
     // Already where this state ends (and visible, for a show): a second show does not replay.
     if (std::fabs(rt.anchoredPosition.y - s.EndPos.y) < 0.1f &&
-        (panelVisibility == PanelVisibility::Hide || targetPanel->activeSelf()))
+        (panelVisibility == PanelVisibility::Hide || targetPanel->activeSelf())) {
+        if (onComplete) onComplete();
         return;
+    }
 
     PluginManager::Instance->BlockTouch(true);
     targetPanel->SetActive(true);
@@ -87,8 +117,9 @@ void CommonCanvasHandler::SetVisibility(PanelVisibility panelVisibility, SceneOb
             if (backdropObject) backdropObject->SetActive(false);
             if (panelObject) panelObject->SetActive(false);
         });
-    seq.OnComplete([] {
+    seq.OnComplete([onComplete = std::move(onComplete)] {
         if (PluginManager::Instance) PluginManager::Instance->BlockTouch(false);
+        if (onComplete) onComplete();
     });
 }
 

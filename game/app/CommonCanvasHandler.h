@@ -2,6 +2,8 @@
 // The canvases of the app's modal panels: a panel drops in from above over a darkening backdrop and
 // leaves downwards, with touch blocked only while it moves.
 #include <array>
+#include <functional>
+#include <string_view>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Object.h"
@@ -39,7 +41,14 @@ public:
     engine::Canvas* CommonCanvas_2() const { return commonCanvas_2.get(); }
     // Parks a panel out of sight: transparent, 1500 units below the centre.
     void InitPanel(engine::SceneObject* targetPanel);
-    void SetVisibility(PanelVisibility panelVisibility, engine::SceneObject* targetPanel);
+    // `onComplete` runs once the panel rests (after the blocker is lowered), or at once when it is
+    // already where it would go; a panel shown from another's exit waits for it this way, so the
+    // exit's last step never darkens or unblocks over the newcomer.
+    void SetVisibility(PanelVisibility panelVisibility, engine::SceneObject* targetPanel,
+                       std::function<void()> onComplete = {});
+    // Makes the panel's button named "CloseButton", wherever the layout nests it, call `onClose`.
+    // A panel without one is a layout fault: an error line names the panel, never a dead button.
+    static bool WireCloseButton(engine::SceneObject* targetPanel, std::function<void()> onClose);
 
 private:
     void FollowMainCamera();

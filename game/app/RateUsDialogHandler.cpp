@@ -27,30 +27,30 @@ void RateUsDialogHandler::OpenRateUsDialog() {
 }
 
 void RateUsDialogHandler::CloseRateUsDialog() {
+    PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
     CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, rateUsDialog.get());
 }
 
-namespace {
-// The gate comes in once the dialog has left, so the two panels never share the backdrop.
-void GateAfterDialog(Component& owner, const char* name, std::function<void()> onAccessGranted) {
+void RateUsDialogHandler::CloseThenGate(std::function<void()> onAccessGranted) {
+    // The gate comes in once the dialog has left: were it shown while the exit still runs, the exit's
+    // last step would clear the backdrop and lower the blocker under the gate's entry.
+    PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
     GameConstants::SetParentalGateOpen(true);
-    owner.Invoke(name, CommonCanvasHandler::AnimDuration, [action = std::move(onAccessGranted)] {
-        if (PluginManager::Instance) PluginManager::Instance->ShowParentalGate(action);
-    });
+    CommonCanvasHandler::Instance->SetVisibility(
+        PanelVisibility::Hide, rateUsDialog.get(), [action = std::move(onAccessGranted)] {
+            if (PluginManager::Instance) PluginManager::Instance->ShowParentalGate(action);
+        });
 }
-}  // namespace
 
 void RateUsDialogHandler::OnClick_RateUs() {
-    CloseRateUsDialog();
-    GateAfterDialog(*this, "RateUsGate", [] {
+    CloseThenGate([] {
         Platform().prefs().SetInt("Rated", 1);
         PluginManager::Instance->OpenRateUsInStore();
     });
 }
 
 void RateUsDialogHandler::OnClick_GiveFeedback() {
-    CloseRateUsDialog();
-    GateAfterDialog(*this, "FeedbackGate", [] { EmailHandler::SendEmail(""); });
+    CloseThenGate([] { EmailHandler::SendEmail(""); });
 }
 
 TOBBI_REGISTER_COMPONENT(RateUsDialogHandler);

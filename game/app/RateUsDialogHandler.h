@@ -1,5 +1,7 @@
 #pragma once
 // The app's own rate-us dialog.
+#include <functional>
+
 #include "engine/content/Fields.h"
 #include "engine/core/Object.h"
 
@@ -18,4 +20,7 @@ public:
     // Both buttons lead out of the app, so an adult passes the parental gate first.
     void OnClick_RateUs();
     void OnClick_GiveFeedback();
+
+private:
+    void CloseThenGate(std::function<void()> onAccessGranted);
 };

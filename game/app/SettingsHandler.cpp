@@ -1,12 +1,16 @@
 #include "app/SettingsHandler.h"
 
+#include <sstream>
+
+#include "app/AudioHandler.h"
 #include "app/BuildSettings.h"
 #include "app/CommonCanvasHandler.h"
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
-#include "app/PrefsHandler.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "parent/EmailHandler.h"
 
 using namespace engine;
@@ -16,6 +20,9 @@ void SettingsHandler::Fields(FieldVisitor& v) {
     v("musicToggleBtn", musicToggleBtn);
     v("soundsToggleBtn", soundsToggleBtn);
     v("versionInfoTMP", versionInfoTMP);
+    v("credits", credits);
+    v("creditsContent", creditsContent);
+    v("creditsScroll", creditsScroll);
 }
 
 void SettingsHandler::OnStart() {
@@ -23,12 +30,16 @@ void SettingsHandler::OnStart() {
     if (versionInfoTMP) versionInfoTMP->text = "Version: " + versionName;
     if (musicToggleBtn) musicToggleBtn->onValueChanged.AddListener([this](bool on) { OnMusicToggled(on); });
     if (soundsToggleBtn) soundsToggleBtn->onValueChanged.AddListener([this](bool on) { OnSoundsToggled(on); });
-    if (settings)
-        if (Transform* close = settings->transform().Find("CloseButton"))
-            if (auto* button = close->gameObject().GetComponent<Button>())
-                button->onClick.AddListener([this] { HideSettings(); });
+    CommonCanvasHandler::WireCloseButton(settings.get(), [this] { HideSettings(); });
     if (CommonCanvasHandler::Instance) CommonCanvasHandler::Instance->InitPanel(settings.get());
+    if (credits) {
+        CommonCanvasHandler::WireCloseButton(credits.get(), [this] { HideCredits(); });
+        if (CommonCanvasHandler::Instance) CommonCanvasHandler::Instance->InitPanel(credits.get());
+        LoadCredits();
+    }
 }
+
+void SettingsHandler::OnDestroy() { _creditsHandle.Release(); }
 
 bool SettingsHandler::CallMethod(std::string_view name, const MethodArg& arg) {
     if (name == "ShowSettings") ShowSettings();
@@ -37,6 +48,8 @@ bool SettingsHandler::CallMethod(std::string_view name, const MethodArg& arg) {
     else if (name == "OnRateUsClicked") OnRateUsClicked();
     else if (name == "OnMusicToggled") OnMusicToggled(arg.b);
     else if (name == "OnSoundsToggled") OnSoundsToggled(arg.b);
+    else if (name == "OnCreditsClicked") OnCreditsClicked();
+    else if (name == "HideCredits") HideCredits();
     else return false;
     return true;
 }
@@ -60,17 +73,13 @@ void SettingsHandler::HideSettings() {
 }
 
 void SettingsHandler::OnMusicToggled(bool status) {
-    PrefsHandler::SetPrefValue(PrefsAttribute::MusicStatus, status);
-    if (status)
-        PluginManager::Instance->PlayBgSound();
-    else
-        PluginManager::Instance->PauseBgMusic();
+    AudioHandler::SetMusicSwitch(status);
     RefreshSettings();
     PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
 }
 
 void SettingsHandler::OnSoundsToggled(bool status) {
-    PrefsHandler::SetPrefValue(PrefsAttribute::SoundsStatus, status);
+    AudioHandler::SetSoundsSwitch(status);
     RefreshSettings();
     PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
 }
@@ -85,7 +94,81 @@ void SettingsHandler::OnRateUsClicked() {
     PluginManager::Instance->OpenRateUsInStore();
 }
 
-bool SettingsHandler::IsBgmEnabled() const { return PrefsHandler::GetStatus(PrefsAttribute::MusicStatus); }
-bool SettingsHandler::IsSfxEnabled() const { return PrefsHandler::GetStatus(PrefsAttribute::SoundsStatus); }
+bool SettingsHandler::IsBgmEnabled() const { return AudioHandler::IsMusicOn(); }
+bool SettingsHandler::IsSfxEnabled() const { return AudioHandler::IsSoundsOn(); }
+
+// --- credits ---------------------------------------------------------------------------------------
+
+void SettingsHandler::LoadCredits() {
+    _creditsHandle = engine().Module<Catalog>().LoadAsset<TextAsset>(CREDITS_FILE);
+    _creditsHandle.OnCompleted([this](LoadHandle<TextAsset> handle) {
+        if (auto asset = handle.Result()) return ShowCredits(CreditsForReading(asset->text));
+        log::Error(std::string("The credits could not be read: ") + handle.OperationException());
+        ShowCredits({{false, "Tobbi Mini is made with Twemoji pictures (CC-BY 4.0) and the Comic Neue font "
+                             "(SIL Open Font License 1.1)."}});
+    });
+}
+
+void SettingsHandler::OnCreditsClicked() {
+    PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
+    if (!credits) return;
+    // Both panels share the backdrop: the credits come in once the settings have left. The settings
+    // flag stays up meanwhile, so the home view's play button keeps still under the parent's panels.
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, settings.get(), [this] {
+        if (creditsScroll) creditsScroll->SetVerticalNormalizedPosition(1);
+        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, credits.get());
+    });
+}
+
+void SettingsHandler::HideCredits() {
+    PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, credits.get(), [this] {
+        RefreshSettings();
+        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, settings.get());
+    });
+}
+
+std::vector<SettingsHandler::CreditsBlock> SettingsHandler::CreditsForReading(const std::string& markdown) {
+    std::istringstream in(markdown);
+    std::vector<CreditsBlock> blocks;
+    std::string line;
+    bool open = false;  // the last paragraph goes on with the next line
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::erase(line, '`');
+        line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+        if (line.empty()) {
+            open = false;
+        } else if (line.rfind("# ", 0) == 0) {
+            // The title: the panel has its own.
+        } else if (line[0] == '#') {
+            blocks.push_back({true, line.substr(std::min(line.find_first_not_of("# "), line.size()))});
+            open = false;
+        } else {
+            const bool bullet = line.rfind("- ", 0) == 0;
+            if (bullet) line = "\u2022 " + line.substr(2);
+            if (open)
+                blocks.back().text += (bullet ? "\n" : " ") + line;  // hard-wrapped lines join up
+            else
+                blocks.push_back({false, line});
+            open = true;
+        }
+    }
+    return blocks;
+}
+
+void SettingsHandler::ShowCredits(const std::vector<CreditsBlock>& blocks) {
+    if (!creditsContent) return;
+    for (const CreditsBlock& block : blocks) {
+        SceneObject* o = engine().CreateObject(block.heading ? "Heading" : "Paragraph", &creditsContent->transform());
+        RectTransform::Require(*o);
+        auto* t = o->AddComponent<Text>();
+        t->text = block.text;
+        t->fontSize = block.heading ? 46 : 36;
+        t->fontStyle = block.heading ? FontStyle::Bold : FontStyle::Normal;
+        t->color = Color::Hex(block.heading ? 0x5A3E8C : 0x4A3A6E);
+        t->raycastTarget = false;  // drags go to the scroll view
+    }
+}
 
 TOBBI_REGISTER_COMPONENT(SettingsHandler);

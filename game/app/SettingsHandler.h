@@ -1,10 +1,14 @@
 #pragma once
 // The settings panel of the parent area: the music and sounds switches, the version, support and
-// rating.
+// rating, and the credits of the pictures and the font.
 #include <string>
+#include <vector>
 
+#include "engine/content/Assets.h"
+#include "engine/content/Catalog.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Object.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -17,9 +21,18 @@ public:
     engine::Ref<engine::Toggle> soundsToggleBtn;
     engine::Ref<engine::Text> versionInfoTMP;
     std::string versionName;
+    // The credits panel, opened from the settings (so it sits behind the gate too), and the column
+    // its headings and paragraphs go into.
+    engine::Ref<engine::SceneObject> credits;
+    engine::Ref<engine::SceneObject> creditsContent;
+    engine::Ref<engine::ScrollRect> creditsScroll;
+
+    // Where the content build puts the credits file in the catalogue.
+    static constexpr const char* CREDITS_FILE = "Assets/Json/CREDITS.md";
 
     void Fields(engine::FieldVisitor& v) override;
     void OnStart() override;
+    void OnDestroy() override;
     bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 
     void ShowSettings();
@@ -31,4 +44,20 @@ public:
     void OnRateUsClicked();
     bool IsBgmEnabled() const;
     bool IsSfxEnabled() const;
+    // The settings make way for the credits, which bring them back when closed.
+    void OnCreditsClicked();
+    void HideCredits();
+
+    // The credits file's Markdown as headings and paragraphs to read: without their marks, bullets
+    // on lines of their own, hard-wrapped lines joined so the panel wraps them at its own width.
+    struct CreditsBlock {
+        bool heading = false;
+        std::string text;
+    };
+    static std::vector<CreditsBlock> CreditsForReading(const std::string& markdown);
+
+private:
+    void LoadCredits();
+    void ShowCredits(const std::vector<CreditsBlock>& blocks);
+    engine::LoadHandle<engine::TextAsset> _creditsHandle;
 };

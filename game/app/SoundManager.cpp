@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/PrefsHandler.h"
+#include "app/AudioHandler.h"
 #include "app/WaitForAudioSource.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -31,7 +31,7 @@ engine::AudioSource* SoundManager::AddSource(std::shared_ptr<engine::AudioClip> 
     source->Pause();
     source->SetClip(std::move(clip));
     source->SetLoop(loop);
-    if (obeySoundsSwitch) source->SetVolume(PrefsHandler::GetStatus(PrefsAttribute::SoundsStatus) ? 1.0f : 0.0f);
+    if (obeySoundsSwitch) source->SetVolume(AudioHandler::SoundsVolume());
     source->Play();
     if (!loop) StartRoutine(RemoveWhenDone(source));
     return source;
@@ -56,7 +56,7 @@ void SoundManager::PlayBgMusic(std::shared_ptr<engine::AudioClip> bgClip) {
     bg->Pause();
     bg->SetClip(std::move(bgClip));
     bg->SetLoop(true);
-    bg->SetVolume(PrefsHandler::GetStatus(PrefsAttribute::MusicStatus) ? 1.0f : 0.0f);
+    bg->SetVolume(AudioHandler::MusicVolume());
     bg->Play();
 }
 

@@ -1,6 +1,7 @@
 #include "parent/ParentalGateHandler.h"
 
 #include <charconv>
+#include <cmath>
 #include <ctime>
 
 #include "app/CommonCanvasHandler.h"
@@ -8,18 +9,32 @@
 #include "app/Log.h"
 #include "app/PluginManager.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Random.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 
 namespace {
 constexpr const char* kEmptySlot = "-";
-}
+constexpr float kRestingKeypadAlpha = 0.35f;
+}  // namespace
+
+const std::vector<ParentalGateHandler::Question> ParentalGateHandler::RestQuestions = {
+    {"Which year is it now?", 0},
+    {"Which year will it be next year?", 1},
+    {"Which year was it last year?", -1},
+    {"Which year will it be in ten years?", 10},
+    {"Which year was it ten years ago?", -10},
+};
 
 void ParentalGateHandler::Fields(FieldVisitor& v) {
     v("parentalGate", parentalGate);
     v("inputTexts", inputTexts);
     v("inputButtons", inputButtons);
+    v("questionText", questionText);
+    v("keypad", keypad);
+    v("restNotice", restNotice);
 }
 
 int ParentalGateHandler::CurrentYear() {
@@ -31,10 +46,7 @@ int ParentalGateHandler::CurrentYear() {
 }
 
 void ParentalGateHandler::OnStart() {
-    if (parentalGate)
-        if (Transform* close = parentalGate->transform().Find("CloseButton"))
-            if (auto* button = close->gameObject().GetComponent<Button>())
-                button->onClick.AddListener([this] { HideParentalGate(); });
+    CommonCanvasHandler::WireCloseButton(parentalGate.get(), [this] { HideParentalGate(); });
     if (CommonCanvasHandler::Instance) CommonCanvasHandler::Instance->InitPanel(parentalGate.get());
     for (auto& slot : inputTexts)
         if (slot) slot->text = kEmptySlot;
@@ -50,6 +62,11 @@ void ParentalGateHandler::OnStart() {
         button->onClick.AddListener([this, d] { OnButtonClicked(d); });
     }
     ResetParentalGate();
+}
+
+void ParentalGateHandler::OnUpdate() {
+    // The countdown ticks while the gate is up, and the keypad wakes when the rest is over.
+    if ((_showingRest || IsResting()) && parentalGate && parentalGate->activeInHierarchy()) RefreshView();
 }
 
 bool ParentalGateHandler::CallMethod(std::string_view name, const MethodArg& arg) {
@@ -69,10 +86,36 @@ void ParentalGateHandler::ShowParentalGate(std::function<void()> onAccessGranted
 void ParentalGateHandler::ResetParentalGate() {
     for (auto& slot : inputTexts)
         if (slot) slot->text = kEmptySlot;
+    RefreshView();
     if (PluginManager::Instance) PluginManager::Instance->BlockTouch(false);
 }
 
+bool ParentalGateHandler::IsResting() const { return _restUntil >= 0 && Time::unscaledTime() < _restUntil; }
+
+std::string ParentalGateHandler::QuestionShown() const {
+    return _question < 0 ? YEAR_OF_BIRTH_QUESTION : RestQuestions[static_cast<size_t>(_question)].text;
+}
+
+void ParentalGateHandler::RefreshView() {
+    const bool resting = IsResting();
+    _showingRest = resting;
+    if (questionText) questionText->text = QuestionShown();
+    if (keypad) keypad->alpha = resting ? kRestingKeypadAlpha : 1;
+    if (!restNotice) return;
+    restNotice->SetActive(resting);
+    if (!resting) return;
+    if (auto* notice = restNotice->GetComponentInChildren<Text>(true)) {
+        const int left = static_cast<int>(std::ceil(_restUntil - Time::unscaledTime()));
+        notice->text = "Time for a little rest!\nTry again in " + std::to_string(left) + " s";
+    }
+}
+
 void ParentalGateHandler::OnButtonClicked(int number) {
+    if (IsResting()) {
+        // Refused: no digit goes in until the rest is over.
+        PluginManager::Instance->PlaySound(CommonSound::Error);
+        return;
+    }
     PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
     for (auto& slot : inputTexts)
         if (slot && slot->text == kEmptySlot) {
@@ -90,21 +133,41 @@ void ParentalGateHandler::OnButtonClicked(int number) {
     PluginManager::Instance->BlockTouch(true);
 }
 
+bool ParentalGateHandler::IsRightAnswer(int year) const {
+    const int now = CurrentYear();
+    if (_question >= 0) return year == now + RestQuestions[static_cast<size_t>(_question)].yearsFromNow;
+    const int age = now - year;
+    return age >= MinAge && age <= MaxAge;
+}
+
+void ParentalGateHandler::OnWrongAnswer() {
+    if (++_wrongInARow < MaxWrongInARow) return;
+    _wrongInARow = 0;
+    _restUntil = Time::unscaledTime() + RestDuration;
+    // Another question than the one just missed.
+    const int count = static_cast<int>(RestQuestions.size());
+    int next = Random::Shared().Range(0, _question < 0 ? count : count - 1);
+    if (_question >= 0 && next >= _question) ++next;
+    _question = next;
+    Log::Print("Too many wrong answers: the parental gate rests for " +
+               std::to_string(static_cast<int>(RestDuration)) + " s");
+}
+
 void ParentalGateHandler::ValidateDob(const std::string& dobString) {
     int year = 0;
     const auto [end, ec] = std::from_chars(dobString.data(), dobString.data() + dobString.size(), year);
     if (ec != std::errc() || end != dobString.data() + dobString.size()) {
         Log::PrintError("Unable to parse dob!");
+    } else if (IsRightAnswer(year)) {
+        Log::Print("Access granted!");
+        _wrongInARow = 0;
+        _question = -1;  // the next visit asks for the year of birth again
+        Invoke("OnCorrectAns", Duration, [this] { OnCorrectAns(); });
     } else {
-        const int age = CurrentYear() - year;
-        if (age >= MinAge && age <= MaxAge) {
-            Log::Print("Access granted!");
-            Invoke("OnCorrectAns", Duration, [this] { OnCorrectAns(); });
-        } else {
-            Log::Print("Access denied!");
-            PluginManager::Instance->PlaySound(CommonSound::Error);
-            Invoke("LateParentalFalse", Duration, [this] { LateParentalFalse(); });
-        }
+        Log::Print("Access denied!");
+        PluginManager::Instance->PlaySound(CommonSound::Error);
+        OnWrongAnswer();
+        Invoke("LateParentalFalse", Duration, [this] { LateParentalFalse(); });
     }
     CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, parentalGate.get());
 }

@@ -10,7 +10,8 @@ import sys
 from pathlib import Path
 
 
-from scenes_common import AUDIOS, SPRITES, button, call, canvas, clip, comp, event, image, obj, panel, rect, stretch, text, track
+from scenes_common import (AUDIOS, SPRITES, button, call, canvas, clip, comp, event, fitted_image, image, obj, panel,
+                           pill_button, rect, stretch, text, track)
 import games
 
 # --- the start-up scene: the app facade and its panels --------------------------------------------
@@ -52,74 +53,106 @@ def transition():
                children=[left, right])
 
 
+CLOSE = dict(pos=(-20, -20), size=(130, 130), anchor=(1, 1))  # every panel's close button, in its top corner
+SETTINGS = "PluginManager/CommonCanvas/Settings"
+CREDITS = "PluginManager/CommonCanvas/Credits"
+GATE = "PluginManager/CommonCanvas/ParentalGate"
+
+
 def popup():
     return panel("PopUp", (980, 620),
                  obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(860, 100)), text("", 64)),
                  obj("Message", rect(pos=(0, 30), size=(860, 220)), text("", 44, "#6B5A8E", bold=False)),
-                 button("PositiveButton", "UI/button_green.png", (200, -200), (360, 120), "OK", sliced=True),
-                 button("NegativeButton", "UI/button_orange.png", (-200, -200), (360, 120), "Cancel", sliced=True))
+                 pill_button("PositiveButton", "UI/button_green.png", (200, -200), (360, 120), "OK"),
+                 pill_button("NegativeButton", "UI/button_orange.png", (-200, -200), (360, 120), "Cancel"))
 
 
 def settings_panel():
-    toggle = lambda name, on, off, pos, method: obj(  # noqa: E731
+    toggle = lambda name, on, off, pos: obj(  # noqa: E731
         name, rect(pos=pos, size=(220, 220)), image(off),
-        comp("Toggle", isOn=True, graphic=f"PluginManager/CommonCanvas/Settings/Box/{name}/On"),
+        comp("Toggle", isOn=True, graphic=f"{SETTINGS}/Box/{name}/On"),
         children=[obj("On", stretch(), image(on, raycast=False))])
-    return panel("Settings", (1100, 760),
+    handler = lambda method: [call("PluginManager", "SettingsHandler", method)]  # noqa: E731
+    return panel("Settings", (1100, 800),
                  obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(900, 110)), text("Settings", 72)),
-                 toggle("MusicToggle", "UI/toggle_music_on.png", "UI/toggle_music_off.png", (-170, 60), "OnMusicToggled"),
-                 toggle("SoundsToggle", "UI/toggle_sound_on.png", "UI/toggle_sound_off.png", (170, 60), "OnSoundsToggled"),
-                 obj("MusicLabel", rect(pos=(-170, -85), size=(300, 60)), text("Music", 44)),
-                 obj("SoundsLabel", rect(pos=(170, -85), size=(300, 60)), text("Sounds", 44)),
-                 button("SupportButton", "UI/button_blue.png", (-230, -220), (400, 120), "Support",
-                        calls=[call("PluginManager", "SettingsHandler", "OnSupportClicked")], sliced=True),
-                 button("RateButton", "UI/button_pink.png", (230, -220), (400, 120), "Rate us",
-                        calls=[call("PluginManager", "SettingsHandler", "OnRateUsClicked")], sliced=True),
-                 obj("Version", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(600, 50)),
-                     text("Version: ", 32, "#9C8DB8", bold=False)),
-                 button("CloseButton", "UI/button_close.png", (-20, -20), (130, 130), anchor=(1, 1)))
+                 toggle("MusicToggle", "UI/toggle_music_on.png", "UI/toggle_music_off.png", (-170, 100)),
+                 toggle("SoundsToggle", "UI/toggle_sound_on.png", "UI/toggle_sound_off.png", (170, 100)),
+                 obj("MusicLabel", rect(pos=(-170, -50), size=(300, 60)), text("Music", 44)),
+                 obj("SoundsLabel", rect(pos=(170, -50), size=(300, 60)), text("Sounds", 44)),
+                 pill_button("SupportButton", "UI/button_blue.png", (-310, -185), (280, 112), "Support",
+                             calls=handler("OnSupportClicked")),
+                 pill_button("RateButton", "UI/button_pink.png", (0, -185), (280, 112), "Rate us",
+                             calls=handler("OnRateUsClicked")),
+                 pill_button("CreditsButton", "UI/button_orange.png", (310, -185), (280, 112), "Credits",
+                             calls=handler("OnCreditsClicked")),
+                 obj("Version", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 72), size=(600, 44)),
+                     text("Version: ", 30, "#9C8DB8", bold=False)),
+                 button("CloseButton", "UI/button_close.png", **CLOSE))
+
+
+def credits_panel():
+    """The credits of the pictures and the font, in a text that scrolls under a finger."""
+    # The settings panel fills the column with the credits file's headings and paragraphs.
+    body = obj("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-60, 0)),
+               comp("VerticalLayoutGroup", spacing=16, childControlWidth=True, childControlHeight=True,
+                    childForceExpandWidth=True, padding={"left": 0, "right": 0, "top": 10, "bottom": 30}),
+               comp("ContentSizeFitter", verticalFit=2))
+    scroll = obj("Scroll", rect(pos=(0, -45), size=(1300, 640)), image(color=[1, 1, 1, 0]), comp("RectMask2D"),
+                 comp("ScrollRect", content=f"{CREDITS}/Box/Scroll/Content", horizontal=False, vertical=True),
+                 children=[body])
+    return panel("Credits", (1500, 900),
+                 obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(1200, 110)), text("Credits", 72)),
+                 scroll,
+                 button("CloseButton", "UI/button_close.png", **CLOSE))
 
 
 def rate_us_panel():
-    return panel("RateUs", (1000, 640),
-                 obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(900, 110)),
+    stars = [obj(f"Star{i}", rect(pos=(-220 + i * 110, 0), size=(104, 120)), fitted_image("UI/star.png"))
+             for i in range(5)]
+    handler = lambda method: [call("PluginManager", "RateUsDialogHandler", method)]  # noqa: E731
+    return panel("RateUs", (1000, 680),
+                 obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -55), size=(900, 110)),
                      text("Enjoying Tobbi Mini?", 66)),
-                 obj("Stars", rect(pos=(0, 60), size=(520, 120)), image("UI/star.png", raycast=False,
-                                                                         color=[1, 1, 1, 1])),
-                 obj("Message", rect(pos=(0, -60), size=(860, 100)),
+                 obj("Stars", rect(pos=(0, 95), size=(560, 120)), children=stars),
+                 obj("Message", rect(pos=(0, -35), size=(860, 100)),
                      text("Grown-ups: a kind word helps us a lot!", 40, "#6B5A8E", bold=False)),
-                 button("RateButton", "UI/button_green.png", (210, -220), (380, 120), "Rate us",
-                        calls=[call("PluginManager", "RateUsDialogHandler", "OnClick_RateUs")], sliced=True),
-                 button("FeedbackButton", "UI/button_blue.png", (-210, -220), (380, 120), "Feedback",
-                        calls=[call("PluginManager", "RateUsDialogHandler", "OnClick_GiveFeedback")], sliced=True),
-                 button("CloseButton", "UI/button_close.png", (-20, -20), (130, 130), anchor=(1, 1),
-                        calls=[call("PluginManager", "RateUsDialogHandler", "CloseRateUsDialog")]))
+                 pill_button("RateButton", "UI/button_green.png", (200, -185), (340, 118), "Rate us",
+                             calls=handler("OnClick_RateUs")),
+                 pill_button("FeedbackButton", "UI/button_blue.png", (-200, -185), (340, 118), "Feedback",
+                             calls=handler("OnClick_GiveFeedback")),
+                 button("CloseButton", "UI/button_close.png", **CLOSE, calls=handler("CloseRateUsDialog")))
 
 
 def parental_gate():
-    slots = [obj(f"Slot{i}", rect(pos=(-255 + i * 170, 110), size=(140, 170)), image("UI/year_slot.png", raycast=False),
+    # The year slots keep the shape of their picture (3:4), the keys theirs (square).
+    slots = [obj(f"Slot{i}", rect(pos=(-255 + i * 170, 110), size=(132, 176)), image("UI/year_slot.png", raycast=False),
                  children=[obj("Digit", stretch(), text("-", 84))]) for i in range(4)]
     keys = []
     for i in range(10):
         row, col = divmod(i, 5)
-        keys.append(obj(f"Key{i + 1}", rect(pos=(-340 + col * 170, -90 - row * 160), size=(150, 145)),
+        keys.append(obj(f"Key{i + 1}", rect(pos=(-340 + col * 170, -90 - row * 160), size=(148, 148)),
                         image("UI/key.png"), comp("Button"),
                         children=[obj("Label", stretch(), text("", 72))]))
+    # While the gate rests, this covers the year slots and counts down.
+    rest = obj("RestNotice", rect(pos=(0, 110), size=(780, 190)),
+               image("UI/year_slot.png", sliced=True, raycast=False),
+               children=[obj("Text", stretch(), text("", 46, "#C0392B"))], active=False)
     return panel("ParentalGate", (1100, 820),
                  obj("Question", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(1000, 100)),
                      text("Grown-ups only", 66)),
                  obj("Hint", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -135), size=(1000, 60)),
                      text("Please enter your year of birth", 40, "#6B5A8E", bold=False)),
                  obj("Slots", rect(size=(0, 0)), children=slots),
-                 obj("Keypad", rect(size=(0, 0)), children=keys),
-                 button("CloseButton", "UI/button_close.png", (-20, -20), (130, 130), anchor=(1, 1)))
+                 rest,
+                 obj("Keypad", rect(size=(0, 0)), comp("CanvasGroup"), children=keys),
+                 button("CloseButton", "UI/button_close.png", **CLOSE))
 
 
 def startup_scene():
     common = [(0, "Music/home.ogg"), (1, "Common/play_click.ogg"), (2, "Common/button_click.ogg"),
               (3, "Common/right.ogg"), (4, "Common/wrong.ogg"), (5, "Common/item_pick.ogg"),
               (6, "Music/game_1.ogg"), (7, "Common/error.ogg")]
-    gate = "PluginManager/CommonCanvas/ParentalGate"
+    gate = GATE
     facade = obj(
         "PluginManager",
         comp("PluginManager", showLog=True),
@@ -138,19 +171,19 @@ def startup_scene():
              messageField="PluginManager/CommonCanvas/PopUp/Box/Message",
              positiveBtn="PluginManager/CommonCanvas/PopUp/Box/PositiveButton",
              negativeBtn="PluginManager/CommonCanvas/PopUp/Box/NegativeButton"),
-        comp("SettingsHandler", settings="PluginManager/CommonCanvas/Settings",
-             musicToggleBtn="PluginManager/CommonCanvas/Settings/Box/MusicToggle",
-             soundsToggleBtn="PluginManager/CommonCanvas/Settings/Box/SoundsToggle",
-             versionInfoTMP="PluginManager/CommonCanvas/Settings/Box/Version"),
+        comp("SettingsHandler", settings=SETTINGS, musicToggleBtn=f"{SETTINGS}/Box/MusicToggle",
+             soundsToggleBtn=f"{SETTINGS}/Box/SoundsToggle", versionInfoTMP=f"{SETTINGS}/Box/Version",
+             credits=CREDITS, creditsContent=f"{CREDITS}/Box/Scroll/Content", creditsScroll=f"{CREDITS}/Box/Scroll"),
         comp("RateUsDialogHandler", rateUsDialog="PluginManager/CommonCanvas/RateUs"),
         comp("ParentalGateHandler", parentalGate=gate,
              inputTexts=[f"{gate}/Box/Slots/Slot{i}/Digit" for i in range(4)],
-             inputButtons=[f"{gate}/Box/Keypad/Key{i + 1}" for i in range(10)]),
+             inputButtons=[f"{gate}/Box/Keypad/Key{i + 1}" for i in range(10)],
+             questionText=f"{gate}/Box/Hint", keypad=f"{gate}/Box/Keypad", restNotice=f"{gate}/Box/RestNotice"),
         comp("InAppReview"),
         children=[
             canvas("CommonCanvas", 40,
                    obj("Backdrop", stretch(), image(color=[0, 0, 0, 0]), active=False),
-                   popup(), settings_panel(), rate_us_panel(), parental_gate()),
+                   popup(), settings_panel(), credits_panel(), rate_us_panel(), parental_gate()),
             canvas("TransitionCanvas", 50, transition()),
             canvas("TouchBlockCanvas", 60,
                    obj("TouchBlocker", stretch(), image(color=[0, 0, 0, 0], raycast=True))),
@@ -192,6 +225,8 @@ def main(out_dir: str) -> None:
     catalog = {"assets": [
         {"path": "Assets/Splash/Splash.template.json", "file": "templates/Splash.template.json",
          "label": "GamePrefabs", "kind": "template"},
+        # The content build copies the credits beside the catalogue; the settings panel shows them.
+        {"path": "Assets/Json/CREDITS.md", "file": "CREDITS.md", "label": "Json", "kind": "text"},
         {"path": "Assets/SpriteAtlas/Confetti.atlas.json", "file": "atlases/Confetti.atlas.json",
          "label": "SpriteAtlas", "kind": "atlas"},
     ]}

@@ -94,3 +94,28 @@ def event(t, function):
     return {"time": t, "function": function}
 
 
+
+
+# --- pictures that keep their shape ----------------------------------------------------------------
+
+PILL_PICTURE_HEIGHT = 176  # UI/button_<colour>.png, as pictures.py renders it (480x176)
+
+
+def fitted_image(sprite, raycast=False, color=None):
+    """A picture that keeps its own shape inside whatever rectangle the layout gives it."""
+    c = image(sprite, color=color, raycast=raycast)
+    c["fields"]["preserveAspect"] = True
+    return c
+
+
+def pill_button(name, sprite, pos, size, label, label_size=50, calls=(), anchor=(0.5, 0.5), label_color="#FFFFFF"):
+    """A pill-shaped button of any width: its round caps stay half circles at the button's height.
+
+    The 9-slice border is half the picture's height on every side and the picture is scaled so its
+    height is the button's: the caps are drawn whole and only the straight middle stretches."""
+    b = button(name, sprite, pos, size, label, label_size, calls, anchor, label_color, sliced=True)
+    half = PILL_PICTURE_HEIGHT / 2
+    fields = b["components"][1]["fields"]
+    fields["border"] = {"left": half, "right": half, "top": half, "bottom": half}
+    fields["pixelsPerUnitMultiplier"] = PILL_PICTURE_HEIGHT / size[1]
+    return b
