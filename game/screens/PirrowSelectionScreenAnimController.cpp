@@ -1,5 +1,6 @@
 #include "screens/PirrowSelectionScreenAnimController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/SoundManager.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Services.h"
 #include "engine/anim/Tween.h"
 #include "engine/ui/RectTransform.h"
@@ -128,12 +130,24 @@ void PirrowSelectionScreenAnimController::StartMidContentChildAnim() { StartRout
 
 Routine PirrowSelectionScreenAnimController::CoStartMidContentChildAnim() {
     if (!midContentParent) co_return;
+    // The grid's tiles may be made while the icons wait to pop in (they come with the catalogue), so
+    // new ones join the queue, shrunk like the rest, until the last icon has popped in.
     std::vector<Ref<SceneObject>> icons;
-    for (const auto& child : midContentParent->children()) {
-        child->transform().SetLocalScale({0, 0, 0});
-        icons.emplace_back(child.get());
+    const auto gather = [this, &icons] {
+        if (!midContentParent) return;
+        for (const auto& child : midContentParent->children()) {
+            if (std::any_of(icons.begin(), icons.end(), [&](const Ref<SceneObject>& o) { return o.get() == child.get(); }))
+                continue;
+            child->transform().SetLocalScale({0, 0, 0});
+            icons.emplace_back(child.get());
+        }
+    };
+    gather();
+    const double popInAt = Time::time() + bottomContentPanelAnimDuration;
+    while (Time::time() < popInAt) {
+        co_await NextFrame{};
+        gather();
     }
-    co_await Seconds{bottomContentPanelAnimDuration};
     PlayThroughSoundManager(iconEnterSound_Pop);
     for (size_t i = 0; i < icons.size(); ++i) {
         if (icons[i])
@@ -145,6 +159,7 @@ Routine PirrowSelectionScreenAnimController::CoStartMidContentChildAnim() {
             PlayThroughSoundManager(iconEnterSound_Shake);
             ShakeTween();
         }
+        gather();
     }
 }
 

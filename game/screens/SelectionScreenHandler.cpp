@@ -1,5 +1,8 @@
 #include "screens/SelectionScreenHandler.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
 #include "app/SoundManager.h"
@@ -8,7 +11,13 @@
 #include "engine/platform/Services.h"
 #include "engine/core/StaticState.h"
 #include "engine/content/Template.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroups.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "screens/CategoryManager.h"
+#include "screens/GameScreenHandler.h"
 #include "screens/HomeSelectionToggleController.h"
 
 using namespace engine;
@@ -17,6 +26,8 @@ void SelectionScreenHandler::Fields(FieldVisitor& v) {
     v("buttons", buttons);
     v("hideInterPromotionalApps", hideInterPromotionalApps);
     v("interpromotionalAppsToHideArray", interpromotionalAppsToHideArray);
+    v("tileTemplate", tileTemplate);
+    v("tileParent", tileParent);
 }
 
 bool SelectionScreenHandler::CallMethod(std::string_view name, const MethodArg&) {
@@ -38,6 +49,8 @@ void SelectionScreenHandler::OnCreate() {
 
 void SelectionScreenHandler::OnStart() { StartRoutine(FirstFrame()); }
 
+void SelectionScreenHandler::OnUpdate() { FitGridToView(); }
+
 void SelectionScreenHandler::OnDestroy() {
     _operationHandle.Release();
     if (instance == this) instance = nullptr;
@@ -58,8 +71,12 @@ Routine SelectionScreenHandler::LoadScene() {
     Until loaded([this] { return _operationHandle.IsDone(); });
     co_await loaded;
     const bool read = ReadCatalogue();
-    // A catalogue that could not be read has already said so; no second line for its buttons.
-    BindButtons(read);
+    if (tileTemplate && tileParent) {
+        co_await BuildTiles();
+    } else {
+        // A catalogue that could not be read has already said so; no second line for its buttons.
+        BindButtons(read);
+    }
     InterpromotionalHideMethod();
 }
 
@@ -110,6 +127,128 @@ void SelectionScreenHandler::BindButtons(bool reportInertButtons) {
         log::Error(std::string("Selection screen: ") + CATEGORY_JSON_FILE + " has " + std::to_string(rows.size()) +
                    " row(s) for " + std::to_string(buttons.size()) + " buttons; buttons without a named row do nothing (" +
                    inert + ")");
+}
+
+// --- the grid made from the rows ----------------------------------------------------------------
+
+namespace {
+constexpr const char* kIconChild = "Icon";
+constexpr const char* kLabelChild = "Label";
+// Tiles shrink to no less than this share of their size to fit the view; smaller would be too
+// small a target for a small finger, so a longer grid scrolls instead.
+constexpr float kSmallestTileShare = 0.75f;
+
+Catalog* CatalogOf(const Engine& e) { return e.GetModule<Catalog>(); }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+}  // namespace
+
+std::string SelectionScreenHandler::RowProblem(const ButtonData& row) const {
+    if (row.categoryName.empty()) return "it has no category name";
+    const Catalog* catalog = CatalogOf(engine());
+    if (!catalog) return "there is no content catalogue";
+    if (!row.IsCrossPromotion()) {
+        const std::string address = "/" + row.categoryName + std::string(GameScreenHandler::TEMPLATE_SUFFIX);
+        if (!catalog->FindEntry(address, "template")) return "no game template " + Quoted(address) + " in the catalogue";
+    }
+    if (row.iconSprite.empty()) return "it names no picture (iconSprite)";
+    for (const std::string* picture : {&row.iconSprite, &row.tileSprite})
+        if (!picture->empty() && !catalog->FindEntry(*picture, "sprite"))
+            return "no picture " + Quoted(*picture) + " in the catalogue";
+    return "";
+}
+
+Routine SelectionScreenHandler::BuildTiles() {
+    const std::vector<ButtonData>& rows = _categoryButtons.categoryButtons;
+    const auto rowError = [&rows](size_t i, const std::string& why) {
+        log::Error("Selection screen: row " + std::to_string(i) + " of " + CATEGORY_JSON_FILE + " (" +
+                   Quoted(rows[i].categoryName) + ") gets no tile: " + why);
+    };
+    struct Pictures {
+        size_t row;
+        LoadHandle<Sprite> tile, icon;
+    };
+    std::vector<Pictures> wanted;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (const std::string why = RowProblem(rows[i]); !why.empty()) {
+            rowError(i, why);
+            continue;
+        }
+        Catalog& catalog = *CatalogOf(engine());
+        Pictures p{i, {}, catalog.LoadAsset<Sprite>(rows[i].iconSprite)};
+        if (!rows[i].tileSprite.empty()) p.tile = catalog.LoadAsset<Sprite>(rows[i].tileSprite);
+        wanted.push_back(std::move(p));
+    }
+    Until loaded([&wanted] {
+        return std::all_of(wanted.begin(), wanted.end(), [](const Pictures& p) { return p.tile.IsDone() && p.icon.IsDone(); });
+    });
+    co_await loaded;
+    // The template or the grid may have gone while the pictures loaded.
+    if (!tileTemplate || !tileParent) co_return;
+
+    buttons.clear();
+    for (Pictures& p : wanted) {
+        const ButtonData& row = rows[p.row];
+        const std::shared_ptr<Sprite> icon = p.icon.Result();
+        const std::shared_ptr<Sprite> tile = p.tile.Result();
+        if (!icon || (!row.tileSprite.empty() && !tile)) {
+            rowError(p.row, "its picture " + Quoted(icon ? row.tileSprite : row.iconSprite) + " cannot be loaded");
+            continue;
+        }
+        SceneObject* made = Clone(*tileTemplate, &tileParent->transform());
+        if (!made) {
+            rowError(p.row, "the tile template cannot be copied");
+            continue;
+        }
+        made->name = "Tile" + std::to_string(p.row);
+        if (tile)
+            if (auto* image = made->GetComponent<Image>()) image->sprite = tile;
+        if (Transform* child = made->transform().Find(kIconChild))
+            if (auto* image = child->gameObject().GetComponent<Image>()) image->sprite = icon;
+        if (Transform* child = made->transform().Find(kLabelChild))
+            if (auto* text = child->gameObject().GetComponent<Text>()) text->text = row.label;
+        if (auto* button = made->GetComponent<Button>()) {
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener([row] { OnCategoryButtonClick(row); });
+            buttons.emplace_back(button);
+        }
+        made->SetActive(true);
+    }
+    FitGridToView();
+}
+
+void SelectionScreenHandler::FitGridToView() {
+    SceneObject* content = tileParent.get();
+    SceneObject* window = content ? content->parentObject() : nullptr;
+    auto* grid = content ? content->GetComponent<GridLayoutGroup>() : nullptr;
+    RectTransform* rect = content ? RectTransform::Of(*content) : nullptr;
+    RectTransform* view = window ? RectTransform::Of(*window) : nullptr;
+    if (!grid || !rect || !view) return;
+    size_t tiles = 0;
+    for (const auto& child : content->children()) tiles += child->activeSelf();
+    const Vec2 room = view->size();
+    if (!_gridFit) _gridFit = GridFit{grid->cellSize, grid->spacing, {}, 0};
+    if (_gridFit->room == room && _gridFit->tiles == tiles) return;
+    _gridFit->room = room;
+    _gridFit->tiles = tiles;
+
+    // The largest tiles with which the whole grid fits; full size when even the smallest would
+    // scroll. The content spans the view's width, so the grid counts its columns from it.
+    float needed = 0;
+    for (float share = 1; share >= kSmallestTileShare - 1e-4f; share -= 0.01f) {
+        grid->cellSize = _gridFit->cell * share;
+        grid->spacing = _gridFit->gap * share;
+        needed = grid->Measure(1).preferred;
+        if (needed <= room.y) break;
+    }
+    if (needed > room.y) {
+        grid->cellSize = _gridFit->cell;
+        grid->spacing = _gridFit->gap;
+        needed = grid->Measure(1).preferred;
+    }
+    // At least the view's height, so a grid that fits sits in the middle (the grid centres its
+    // cells) and one that does not starts at its top.
+    rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, std::max(needed, room.y));
 }
 
 void SelectionScreenHandler::InterpromotionalHideMethod() {

@@ -2,6 +2,12 @@
 // The selection view: the grid of category buttons bound to the rows of "Category.json", the
 // rate-us prompt on returns from a game, and the view's back button. It also holds the navigation
 // flags the screens and mini-games share.
+//
+// With a tile template the grid is made from the rows: the template is repeated under `tileParent`
+// for every row that can be shown, dressed as the row says, and the grid is fitted to the view
+// (centred while it fits, scrolling when it does not). Without one, the scene's own `buttons` are
+// bound to the rows by position.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +36,16 @@ public:
     bool hideInterPromotionalApps = false;
     std::vector<engine::Ref<engine::SceneObject>> interpromotionalAppsToHideArray;
     static inline SelectionScreenHandler* instance = nullptr;
+    // The tile repeated for each row (its "Icon" child shows the picture, its "Label" child the label).
+    engine::Ref<engine::SceneObject> tileTemplate;
+    // Where the tiles go: the scrolled grid content, with its grid layout, inside the visible window.
+    engine::Ref<engine::SceneObject> tileParent;
 
     void Fields(engine::FieldVisitor& v) override;
     bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
     // Considers the rate-us prompt on every fifth return from a game.
@@ -52,6 +63,18 @@ private:
     // The catalogue's text as rows; an error line and no rows when it cannot be read.
     bool ReadCatalogue();
     void BindButtons(bool reportInertButtons);
+    // One tile per row that can be shown, with one error line for each row that cannot.
+    engine::Routine BuildTiles();
+    // Why a row can have no tile; empty when it can.
+    std::string RowProblem(const ButtonData& row) const;
+    // Sizes the grid content to the view: the tiles shrink a little when that makes them all fit.
+    void FitGridToView();
 
     CategoryButtons _categoryButtons;
+    struct GridFit {
+        engine::Vec2 cell, gap;  // as the scene sets them: the largest the tiles get
+        engine::Vec2 room;       // the view they were last fitted to
+        size_t tiles = 0;
+    };
+    std::optional<GridFit> _gridFit;
 };

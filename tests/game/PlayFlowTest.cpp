@@ -32,7 +32,7 @@ bool Has(const json& list, const char* key, const std::string& part) {
     return false;
 }
 
-const std::string kTiles = "SelectionView/SelectionCanvas/ScrollView/Viewport/Content/Tile";
+const std::string kTiles = "SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport/Content/Tile";
 
 }  // namespace
 

@@ -13,6 +13,18 @@ REPO = TOOLS.parents[1]
 ART = REPO / "content" / "art"
 AUDIO = REPO / "content" / "audio"
 
+# One bright palette for balloons, their pop bits, letters, confetti and tiles.
+PALETTE = {
+    "red": "#ff5a5f",
+    "orange": "#ffa53f",
+    "yellow": "#ffd23f",
+    "green": "#5bd16b",
+    "blue": "#3fa9f5",
+    "purple": "#9b6bff",
+    "pink": "#ff7eb6",
+    "teal": "#2ec4b6",
+}
+
 
 @dataclass(frozen=True)
 class Asset:

@@ -1,30 +1,21 @@
-"""The balloon games: the balloon and effect templates, the data sets, one game template per
-category, "Category.json", the game scene and the selection scene."""
+"""The balloon games and the two scenes around them: the balloon and effect templates, each game's
+template and data set from its definition (definitions.py), "Category.json" with one row per tile,
+the game scene and the selection scene."""
 from __future__ import annotations
 
+import definitions
+from common import PALETTE
 from scenes_common import AUDIOS, SPRITES, button, call, canvas, comp, image, obj, rect, stretch, text
 
 TEMPLATES = "Assets/GamePrefabs"
 DATA = "Assets/Data"
-
-COLOURS = {  # balloon sprite colour name -> the colour its pop bits take
-    "red": "#FF4D5E", "orange": "#FF9F2E", "yellow": "#FFD43B", "green": "#52C66A",
-    "teal": "#2EC4B6", "blue": "#3FA7FF", "purple": "#9B6BFF", "pink": "#FF77B4",
-}
-LETTERS = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
-NUMBERS = [str(n) for n in range(1, 11)]
-ANIMALS = ["cat", "dog", "cow", "pig", "lion", "frog", "duck", "rabbit", "bear", "monkey", "elephant", "horse",
-           "sheep", "chicken", "fish", "owl"]
-SHAPES = ["circle", "square", "triangle", "star", "heart", "diamond", "oval", "rectangle"]
-
-# The category names are the names of the game templates; "Pop Balloons" has a space, as real names do.
-GAMES = [
-    ("Pop Balloons", "NormalPopManager", "PlainBalloons", None, None, "meadow"),
-    ("Letters", "AlphabetPopManager", "LetterBalloons", "Letters", LETTERS, "day"),
-    ("Numbers", "NumbersPopManager", "NumberBalloons", "Numbers", NUMBERS, "sunset"),
-    ("Animals", "AnimalPopManager", "AnimalBalloons", "Animals", ANIMALS, "meadow"),
-    ("Shapes", "ShapePopManager", "ShapeBalloons", "Shapes", SHAPES, "day"),
-]
+# Every balloon data set names a pop clip of its own. In a game the balloon swaps it for the visit's
+# chosen pop; without any clip a balloon would pop in silence.
+SET_POP = f"{AUDIOS}/Pop/pop_1.ogg"
+# The grid's tiles, in layout units of the 1920x1080 reference screen. The view shrinks them (to no
+# less than three quarters) when that lets every tile fit without scrolling.
+GRID_CELL = 380
+GRID_GAP = 56
 
 
 def balloon_template(voice: bool, game_screen_pop: bool = True):
@@ -82,31 +73,30 @@ def effect_templates():
     return {"PopEffect": pop, "Star": star, "CompletionEffect": sparkle, "Confetti": confetti}
 
 
-def data_set(game_folder, items, prefab=None, pop_audio=None):
-    """The balloons of one game: every entry a colour, and for picture games a picture and its name."""
-    colours = list(COLOURS.items())
-    entries = []
-    if items is None:
-        for colour, bits in colours:
-            entries.append({"overRideBalloonSprite": True, "balloonSprite": f"{SPRITES}/Balloons/balloon_{colour}.png",
-                            "overRideBalloonPopEffectColor": True, "balloonPopEffectColor": bits})
-    else:
-        for i, item in enumerate(items):
-            colour, bits = colours[i % len(colours)]
-            entries.append({"overRideBalloonSprite": True, "balloonSprite": f"{SPRITES}/Balloons/balloon_{colour}.png",
-                            "overRideBalloonPopEffectColor": True, "balloonPopEffectColor": bits,
-                            "overRideAttachment": True,
-                            "balloonAttachmentSprite": f"{SPRITES}/{game_folder}/{item}.png",
-                            "overRideBalloonPopAudio": True,
-                            "balloonPopAudio": f"{AUDIOS}/Voice/{game_folder}/{item}.ogg"})
-    prefab = prefab or ("Balloon" if items is None else "VoiceBalloon")
-    extra = {"balloonPopAudio": pop_audio} if pop_audio else {}
-    return {"type": "BalloonDataSO", "fields": {**extra,
-        "balloonPrefab": f"{TEMPLATES}/{prefab}.template.json",
+def _entry(colour: str) -> dict:
+    return {"overRideBalloonSprite": True, "balloonSprite": f"{SPRITES}/Balloons/balloon_{colour}.png",
+            "overRideBalloonPopEffectColor": True, "balloonPopEffectColor": PALETTE[colour]}
+
+
+def data_set(entries: list[dict], prefab: str, pop_audio: str = SET_POP) -> dict:
+    return {"type": "BalloonDataSO", "fields": {
+        "balloonPrefab": f"{TEMPLATES}/{prefab}.template.json", "balloonPopAudio": pop_audio,
         "canBalloonsMove": True, "balloonsMoveSpeed": 1.7, "balloonsMoveDirection": 0,
         "isShowBalloonEffect": True, "balloonEffectAmplitude": 0.35, "balloonEffectSpeed": 1.6,
         "balloonEffectType": 1, "balloonPopEffectScale": 1.0,
         "balloonData": entries}}
+
+
+def game_data_set(game: definitions.Game) -> dict:
+    """One entry per item, each with its picture and its spoken name; a game without items has one
+    plain balloon per colour."""
+    if not game.items:
+        return data_set([_entry(c) for c in game.balloon_colours], "Balloon")
+    entries = [{**_entry(item.balloon), "overRideAttachment": True,
+                "balloonAttachmentSprite": f"{SPRITES}/{game.key}/{item.name}.png",
+                "overRideBalloonPopAudio": True, "balloonPopAudio": f"{AUDIOS}/Voice/{game.key}/{item.name}.ogg"}
+               for item in game.items]
+    return data_set(entries, "VoiceBalloon")
 
 
 def finger():
@@ -126,28 +116,36 @@ def finger():
                active=False)
 
 
-def game_template(name, manager, data_name, background):
-    return obj(name,
-               comp(manager),
-               comp("BalloonSpawnner", balloonDataSO=f"{DATA}/{data_name}.data.json", balloonParent=f"Balloons",
+def balloons_template(game: definitions.Game) -> dict:
+    """A plain balloon game: its manager, the shared spawner over its data set, walls, its background."""
+    return obj(game.name,
+               comp(game.manager),
+               comp("BalloonSpawnner", balloonDataSO=f"{DATA}/{game.key}.data.json", balloonParent="Balloons",
                     balloonSpawnInterval=1.6, _initialYPos=-7.6, balloonDestroyTime=14.0,
-                    isContinousBalloonData=name in ("Letters", "Numbers"), isAttachTuto=True,
+                    isContinousBalloonData=game.continuous, isAttachTuto=True,
                     fingerTapScript="Finger#FingerTapScript", isDoSortOrderThing=True),
                comp("BalloonFrequencyController", balloonSpawnner="#BalloonSpawnner"),
                comp("ColliderGenerator", generateVerticalColliders=True),
                children=[
-                   obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{background}.png",
+                   obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
                                           sortingLayerName="Background"), position=[0, 0, 10]),
                    obj("Balloons"),
                    finger(),
                ])
 
 
-def category_json():
-    rows = [{"categoryName": g[0]} for g in GAMES]
-    rows.append({"categoryName": "CrossPromotion_Colours", "categoryType": "https://tobbi-mini.example/apps/colours",
-                 "moreAppName": "Tobbi Colours"})
-    return {"categoryButtons": rows}
+def tile_row(tile) -> dict:
+    """A tile's row of "Category.json": what it opens, and its picture, colour and label."""
+    row = {"categoryName": tile.key if isinstance(tile, definitions.CrossPromotion) else tile.name,
+           "label": tile.label, "tileSprite": f"{SPRITES}/UI/tile_{tile.tile_colour}.png",
+           "iconSprite": f"{SPRITES}/Icons/{tile.key}.png"}
+    if isinstance(tile, definitions.CrossPromotion):
+        row.update(categoryType=tile.link, moreAppName=tile.moreAppName)
+    return row
+
+
+def category_json() -> dict:
+    return {"categoryButtons": [tile_row(t) for t in definitions.tiles()]}
 
 
 def game_scene():
@@ -199,42 +197,44 @@ def selection_scene():
                           obj("MoreApps", rect((0, 1), pivot=(0, 1), pos=(40, -40), size=(150, 150)),
                               image("UI/heart.png"), active=False)),
                ])
-    # Selection view: a scrolling grid of category tiles, a back button.
-    tiles = []
-    tile_colours = ["pink", "blue", "orange", "green", "purple", "yellow"]
-    icons = ["balloons", "letters", "numbers", "animals", "shapes", "colours"]
-    for i, (icon, colour) in enumerate(zip(icons, tile_colours)):
-        label = GAMES[i][0] if i < len(GAMES) else "More fun!"
-        tiles.append(obj(f"Tile{i}", rect(size=(380, 380)), image(f"UI/tile_{colour}.png"), comp("Button"),
-                         children=[obj("Icon", rect(pos=(0, 25), size=(230, 230)), image(f"Icons/{icon}.png", raycast=False)),
-                                   obj("Label", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 22), size=(360, 70)),
-                                       text(label, 46, "#5A3E8C"))]))
-    grid = obj("Content", rect((0, 0.5), pivot=(0, 0.5), size=(0, 820)),
-               comp("GridLayoutGroup", cellSize=[380, 380], spacing=[60, 50], padding={"left": 120, "right": 120,
-                    "top": 10, "bottom": 10}, constraint=2, constraintCount=2, startAxis=1, childAlignment=3),
-               comp("ContentSizeFitter", horizontalFit=2), children=tiles)
+    # Selection view: a grid of category tiles that scrolls up and down below the back button. The
+    # scene holds one tile; the view repeats it for every row of "Category.json" and fits the grid.
+    label = text("", 48, "#5A3E8C")
+    label["fields"].update(bestFit=True, minFontSize=26, wrap=False)
+    # Picture and label sit inside the tile's light inner square (x 13-87 %, y 14-89 % of the tile).
+    tile = obj("TileTemplate", rect(size=(GRID_CELL, GRID_CELL)), image("UI/tile_blue.png"), comp("Button"),
+               children=[obj("Icon", rect((0.235, 0.325), (0.765, 0.855), size=(0, 0)), image(raycast=False)),
+                         obj("Label", rect((0.15, 0.155), (0.85, 0.325), size=(0, 0)), label)],
+               active=False)
+    view = "SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport"
+    grid = obj("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 0)),
+               comp("GridLayoutGroup", cellSize=[GRID_CELL, GRID_CELL], spacing=[GRID_GAP, GRID_GAP],
+                    padding={"left": 60, "right": 60, "top": 20, "bottom": 20}, childAlignment=4))
     viewport = obj("Viewport", stretch(), image(color=[1, 1, 1, 0]), comp("RectMask2D"), children=[grid])
-    scroll = obj("ScrollView", rect((0, 0), (1, 1), size=(0, -200), pos=(0, -60)),
-                 comp("ScrollRect", content="SelectionView/SelectionCanvas/ScrollView/Viewport/Content",
-                      viewport="SelectionView/SelectionCanvas/ScrollView/Viewport", horizontal=True, vertical=False),
+    scroll = obj("ScrollView", stretch(),
+                 comp("ScrollRect", content=f"{view}/Content", viewport=view, horizontal=False, vertical=True),
                  children=[viewport])
-    buttons = [f"SelectionView/SelectionCanvas/ScrollView/Viewport/Content/Tile{i}" for i in range(len(tiles))]
+    # The grid keeps below the back button's row (it hangs 40..180 units from the top) and reaches
+    # the foot of the screen. The scroll view inside slides in from below and comes to rest at 0.
+    top, bottom = 205, 15
+    area = obj("GridArea", rect((0, 0), (1, 1), size=(0, -(top + bottom)), pos=(0, (bottom - top) / 2)),
+               children=[scroll])
     # The entry clip pops the tiles in and lets the faded home view go.
     enter = {"name": "Enter", "clip": {"name": "Enter", "length": 1.2, "loop": False, "tracks": [], "events": [
         {"time": 0.0, "function": "StartMidContentChildAnim"}, {"time": 1.2, "function": "DisableHomeScreen"}]}}
     selection = obj("SelectionView",
-                    comp("SelectionScreenHandler", buttons=buttons),
+                    comp("SelectionScreenHandler", tileTemplate="SelectionView/SelectionCanvas/TileTemplate",
+                         tileParent=f"{view}/Content"),
                     comp("Animator", controller=[enter], defaultState="Enter"),
                     comp("PirrowSelectionScreenAnimController",
                          iconEnterSound_Pop=f"{AUDIOS}/Common/item_pick.ogg",
                          iconEnterSound_Shake=f"{AUDIOS}/Common/right.ogg",
-                         midContentParent="SelectionView/SelectionCanvas/ScrollView/Viewport/Content",
-                         scrollViewGameobject="SelectionView/SelectionCanvas/ScrollView",
-                         midViewPortParent="SelectionView/SelectionCanvas/ScrollView/Viewport"),
+                         midContentParent=f"{view}/Content", scrollViewGameobject="SelectionView/SelectionCanvas/GridArea/ScrollView",
+                         midViewPortParent=view),
                     children=[
                         obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
                                         sortingLayerName="Background"), position=[0, 0, 10]),
-                        canvas("SelectionCanvas", 10, scroll,
+                        canvas("SelectionCanvas", 10, area, tile,
                                button("BackButton", "UI/button_back.png", (40, -40), (140, 140), anchor=(0, 1),
                                       calls=[call("SelectionView", "SelectionScreenHandler", "OnBackButtonPress")])),
                     ], active=False)
@@ -259,11 +259,17 @@ def files():
     for name, t in effect_templates().items():
         out[f"templates/{name}.template.json"] = t
         cat.append((name, f"templates/{name}.template.json"))
-    data = [("HomeBalloons", data_set(None, None, "HomeBalloon", f"{AUDIOS}/Pop/pop_2.ogg"))]
-    for name, manager, data_name, folder, items, background in GAMES:
-        data.append((data_name, data_set(folder, items)))
-        out[f"templates/{name}.template.json"] = game_template(name, manager, data_name, background)
-        cat.append((name, f"templates/{name}.template.json"))
+    data = [("HomeBalloons", data_set([_entry(c) for c in PALETTE], "HomeBalloon", f"{AUDIOS}/Pop/pop_2.ogg"))]
+    for game in definitions.games():
+        if game.template == "balloons":
+            data.append((game.key, game_data_set(game)))
+            template = balloons_template(game)
+        else:
+            template = game.hook_call("template")
+        # A game's further templates (its variants, say) come from its own hook.
+        for name, t in {game.name: template, **game.hook_call("templates", default={})}.items():
+            out[f"templates/{name}.template.json"] = t
+            cat.append((name, f"templates/{name}.template.json"))
     entries = [{"path": f"{TEMPLATES}/{n}.template.json", "file": f, "label": "GamePrefabs", "kind": "template"}
                for n, f in cat]
     for name, d in data:

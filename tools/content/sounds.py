@@ -8,6 +8,7 @@ import os
 import subprocess
 import tempfile
 
+import definitions
 import synth
 from common import AUDIO, Asset, Job, code_version, part_path, publish, read_text
 
@@ -153,11 +154,13 @@ def render_voice(dest: str, text: str, voice: dict) -> None:
 
 
 def voices(ext: str) -> list[Job]:
+    """The shared words of voices.json, then every game's spoken item names."""
     book = json.loads(read_text(AUDIO / "voices.json"))
+    said = [(folder, {}, words) for folder, words in book.get("words", {}).items()]
+    said += [(game.key, game.voice, {item.name: item.say for item in game.items}) for game in definitions.games()]
     jobs = []
-    for folder, words in book["words"].items():
-        features = {**book["voice"].get("features", {}), **book.get("folder_features", {}).get(folder, {})}
-        voice = {**book["voice"], "features": features}
+    for folder, features, words in said:
+        voice = {**book["voice"], "features": {**book["voice"].get("features", {}), **features}}
         settings = json.dumps(voice, sort_keys=True)
         for name, text in words.items():
             jobs.append(Job(asset=_asset(f"Voice/{folder}", name, ext), group="voice-overs",

@@ -1,4 +1,4 @@
-#include "balloons/games/alphabet/AlphabetPopManager.h"
+#include "balloons/games/letters/AlphabetPopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
 #include "engine/content/ComponentRegistry.h"

@@ -1,4 +1,4 @@
-#include "balloons/games/shape/ShapePopManager.h"
+#include "balloons/games/shapes/ShapePopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
 #include "engine/content/ComponentRegistry.h"

@@ -1,4 +1,4 @@
-#include "balloons/games/normal/NormalPopManager.h"
+#include "balloons/games/pop_balloons/NormalPopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
 #include "engine/content/ComponentRegistry.h"

@@ -1,4 +1,4 @@
-#include "balloons/games/animal/AnimalPopManager.h"
+#include "balloons/games/animals/AnimalPopManager.h"
 
 #include "balloons/core/BalloonGameManager.h"
 #include "engine/content/ComponentRegistry.h"
