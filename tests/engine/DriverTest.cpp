@@ -20,6 +20,7 @@
 #include "TestWorld.h"
 #include "engine/automation/Driver.h"
 #include "engine/content/Fields.h"
+#include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
 #include "engine/render/Texture.h"
 
