@@ -119,7 +119,8 @@ bool Catalog::Open(std::vector<fs::path> roots) {
     entries_.clear();
     bool any = false;
     for (size_t r = 0; r < roots_.size(); ++r)
-        for (const char* name : {"catalog.json", "catalog.generated.json"}) any = ReadManifest(roots_[r] / name, r) || any;
+        for (const char* name : {"catalog.json", "catalog.generated.json"})
+            any = ReadManifest(roots_[r] / name, r) || any;
     if (!any) {
         std::string list;
         for (const fs::path& r : roots_) list += (list.empty() ? "'" : ", '") + r.string() + "'";
@@ -179,7 +180,7 @@ fs::path Catalog::ResolveFile(std::string_view path, size_t preferredRoot, std::
     std::error_code ec;
     if (p.is_absolute()) {
         if (fs::is_regular_file(p, ec)) return p;
-        if (error) *error = "not found";
+        if (error) *error = "was not found";
         return {};
     }
     return ResolveContentFile(path, preferredRoot, error);
@@ -208,7 +209,7 @@ fs::path Catalog::ResolveContentFile(std::string_view relative, size_t preferred
             return fail("leads outside its content root through a link (to '" + real.string() + "')");
         return f;
     }
-    return fail("not found");
+    return fail("was not found");
 }
 
 void Catalog::RegisterAssetLoader(std::string kind, std::type_index type, Loader loader) {

@@ -50,7 +50,8 @@ void RegisterMediaLoaders(Catalog& catalog) {
             for (auto& [name, value] : j["images"].items()) {
                 if (!value.is_string()) continue;
                 // The pictures sit beside the atlas, inside the same content root.
-                const std::string picture = (std::filesystem::path(e.file).parent_path() / value.get<std::string>()).string();
+                const std::string picture =
+                    (std::filesystem::path(e.file).parent_path() / value.get<std::string>()).string();
                 const std::filesystem::path found = catalog.ResolveContentFile(picture, e.root, &why);
                 if (found.empty()) {
                     log::Error("Sprite atlas '" + e.file + "': picture '" + name + "' ('" + picture + "') " + why);

@@ -98,8 +98,9 @@ std::optional<std::filesystem::path> PicturesFromUserDirs() {
         std::string value(line.substr(key.size()));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value.starts_with("$HOME")) {
-            if (auto home = Home("pictures")) return *home / std::filesystem::path(value.substr(5)).relative_path();
-            return std::nullopt;
+            const auto home = Home("pictures");
+            if (!home) return std::nullopt;
+            return *home / std::filesystem::path(value.substr(5)).relative_path();
         }
         if (std::filesystem::path(value).is_absolute()) return std::filesystem::path(value);
     }

@@ -127,11 +127,12 @@ public:
     // A content file by its path relative to a root, looked up under `preferredRoot` first and then
     // under every root in order. The file must stay inside the root it is found in: an absolute path,
     // a `..` that climbs out, or a link that leads out is refused. Empty when there is no such file,
-    // with `error` (when given) saying why, worded to follow the file's name ("not found").
+    // with `error` (when given) saying why, worded to follow the file's name ("was not found").
     std::filesystem::path ResolveContentFile(std::string_view relative, size_t preferredRoot = 0,
                                              std::string* error = nullptr) const;
     // The same, except that an absolute path (a file named on the command line) is taken as it stands.
-    std::filesystem::path ResolveFile(std::string_view path, size_t preferredRoot = 0, std::string* error = nullptr) const;
+    std::filesystem::path ResolveFile(std::string_view path, size_t preferredRoot = 0,
+                                      std::string* error = nullptr) const;
 
     // `type` is the class the loader returns; typed loads of that class pick entries of `kind`.
     void RegisterAssetLoader(std::string kind, std::type_index type, Loader loader);

@@ -1,7 +1,7 @@
 #pragma once
-// The one way the engine reads a file at run time (and appends to a log). Whatever sits at the path (a named pipe with no
-// writer, a link to a device, a folder, a file that never ends) the read neither blocks nor runs
-// away: only a regular file is read, and never more than the caller's limit.
+// The one way the engine reads a file at run time (and appends to a log). Whatever sits at the path
+// (a named pipe with no writer, a link to a device, a folder, a file that never ends) the read
+// neither blocks nor runs away: only a regular file is read, and never more than the caller's limit.
 #include <cstddef>
 #include <filesystem>
 #include <span>
