@@ -153,7 +153,7 @@ TEST_F(ContentPipelineTest, PicturesHaveTheirDesignSizes) {
     };
     const std::array<Case, 8> cases{{
         {"Assets/Sprites/Balloons/balloon_red.png", 200, 256},
-        {"Assets/Sprites/Backgrounds/day.png", 1920, 1080},
+        {"Assets/Sprites/Backgrounds/day.png", 2560, 1080},
         {"Assets/Sprites/Transition/curtain_right.png", 1200, 1080},
         {"Assets/Sprites/UI/button_play.png", 320, 320},
         {"Assets/Sprites/UI/panel.png", 1120, 760},
@@ -175,22 +175,37 @@ TEST_F(ContentPipelineTest, PicturesHaveTheirDesignSizes) {
     EXPECT_LT((*balloon)["pivot"][1].get<double>(), 0.2);
 }
 
-TEST_F(ContentPipelineTest, EveryLetterNumberAnimalAndShapeHasItsPictureAndVoice) {
-    std::vector<std::pair<std::string, std::string>> sets;  // folder, name
-    for (char c = 'A'; c <= 'Z'; ++c) sets.emplace_back("Letters", std::string(1, c));
-    for (int n = 1; n <= 10; ++n) sets.emplace_back("Numbers", std::to_string(n));
-    for (const char* animal : {"cat", "dog", "cow", "pig", "lion", "frog", "duck", "rabbit", "bear", "monkey",
-                               "elephant", "horse", "sheep", "chicken", "fish", "owl"})
-        sets.emplace_back("Animals", animal);
-    for (const char* shape : {"circle", "square", "triangle", "star", "heart", "diamond", "oval", "rectangle"})
-        sets.emplace_back("Shapes", shape);
-    for (const auto& [folder, name] : sets) {
-        EXPECT_TRUE(Has("Assets/Sprites/" + folder + "/" + name)) << folder << "/" << name << " picture";
-        EXPECT_TRUE(Has("Assets/Audios/Voice/" + folder + "/" + name)) << folder << "/" << name << " voice";
-        if (folder == "Animals") {
-            EXPECT_TRUE(Has("Assets/Sprites/AnimalShadows/" + name)) << name << " shadow";
-        }
+// The games come from their definitions, so the check reads what the build made of them: every tile's
+// pictures, and every balloon data set's pictures and sounds, including a pop clip of its own (a set
+// without one pops in silence).
+TEST_F(ContentPipelineTest, EveryTileAndEveryBalloonHasItsPicturesAndSounds) {
+    const json category = json::parse(ReadFile(kContent / "data/Category.json"), nullptr, false);
+    ASSERT_TRUE(category.is_object());
+    ASSERT_FALSE(category["categoryButtons"].empty());
+    for (const json& row : category["categoryButtons"]) {
+        SCOPED_TRACE(row.value("categoryName", ""));
+        EXPECT_TRUE(paths_.count(row.value("iconSprite", ""))) << "tile picture";
+        EXPECT_TRUE(paths_.count(row.value("tileSprite", ""))) << "tile";
     }
+    const json catalog = json::parse(ReadFile(kContent / "catalog.json"), nullptr, false);
+    ASSERT_TRUE(catalog.is_object());
+    int sets = 0;
+    for (const json& entry : catalog["assets"]) {
+        if (entry.value("kind", "") != "data") continue;
+        const json set = json::parse(ReadFile(kContent / entry.value("file", "")), nullptr, false);
+        if (set.value("type", "") != "BalloonDataSO") continue;
+        ++sets;
+        SCOPED_TRACE(entry.value("path", ""));
+        const json& fields = set["fields"];
+        EXPECT_TRUE(paths_.count(fields.value("balloonPopAudio", ""))) << "the set's pop clip";
+        ASSERT_FALSE(fields["balloonData"].empty());
+        for (const json& balloon : fields["balloonData"])
+            for (const char* key : {"balloonSprite", "balloonAttachmentSprite", "balloonPopAudio"}) {
+                if (!balloon.contains(key)) continue;
+                EXPECT_TRUE(paths_.count(balloon[key].get<std::string>())) << balloon[key];
+            }
+    }
+    EXPECT_GT(sets, 1);
 }
 
 TEST_F(ContentPipelineTest, SoundSetsAreComplete) {

@@ -418,9 +418,33 @@ TEST_F(BalloonPopTest, ASpeakingFigureAlternatesItsClipsAndIgnoresTouchesWhileSp
     EXPECT_EQ(ended, 4);
 }
 
+// The managers of the plain balloon games, as the built games name them: the first component of each
+// game template that carries the plain spawner.
+namespace {
+std::vector<std::string> PlainGameManagers() {
+    const std::filesystem::path content = std::filesystem::path(TOBBI_BINARY_DIR) / "content";
+    const auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const nlohmann::json category = read(content / "data/Category.json");
+    std::vector<std::string> managers;
+    if (!category.is_object()) return managers;
+    for (const nlohmann::json& row : category["categoryButtons"]) {
+        const nlohmann::json game = read(content / "templates" / (row.value("categoryName", "") + ".template.json"));
+        if (!game.is_object() || !game.contains("components")) continue;
+        bool plain = false;
+        for (const nlohmann::json& c : game["components"]) plain = plain || c.value("type", "") == "BalloonSpawnner";
+        if (plain) managers.push_back(game["components"][0].value("type", ""));
+    }
+    return managers;
+}
+}  // namespace
+
 TEST_F(BalloonPopTest, EachPlainPopGameStartsARandomTrackWhenCreated) {
-    for (const char* name : {"NormalPopManager", "AlphabetPopManager", "NumbersPopManager", "AnimalPopManager",
-                             "ShapePopManager"}) {
+    const std::vector<std::string> managers = PlainGameManagers();
+    ASSERT_GE(managers.size(), 5u);
+    for (const std::string& name : managers) {
         SCOPED_TRACE(name);
         AudioSource* music = SoundManager::Instance->gameObject().GetComponent<AudioSource>();
         music->Stop();

@@ -2,6 +2,7 @@
 // from a game, the home view's play button and its zoom-and-fade into the selection view, and the
 // first-time scroll through every game. The app starts from its real start-up content; the
 // selection scene itself is put together here, so each test sees exactly the parts it needs.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -293,6 +294,173 @@ INSTANTIATE_TEST_SUITE_P(
                       CatalogueCase{"RowOfTheWrongType", R"({"categoryButtons": [{"categoryName": "A"}, 7]})", 1},
                       CatalogueCase{"FewerRowsThanButtons", R"({"categoryButtons": [{"categoryName": "A"}]})", 1}),
     [](const ::testing::TestParamInfo<CatalogueCase>& info) { return std::string(info.param.name); });
+
+// --- the grid made from the rows ----------------------------------------------------------------
+
+namespace {
+
+// Real templates and pictures of the generated content, in rows of the test's own.
+std::string TileRow(const std::string& name, const std::string& icon = "Assets/Sprites/Icons/PopBalloons.png",
+                    const std::string& extra = "") {
+    return R"({"categoryName":")" + name + R"(","label":")" + name + R"(","iconSprite":")" + icon + "\"" + extra + "}";
+}
+
+std::string Rows(const std::vector<std::string>& rows) {
+    std::string out = R"({"categoryButtons":[)";
+    for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rows[i];
+    return out + "]}";
+}
+
+struct TiledGrid {
+    SelectionScreenHandler* handler = nullptr;
+    SceneObject* tile = nullptr;  // the template
+    SceneObject* content = nullptr;
+    RectTransform* view = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    PirrowSelectionScreenAnimController* entry = nullptr;
+
+    std::vector<SceneObject*> Tiles() const {
+        std::vector<SceneObject*> out;
+        for (const auto& c : content->children()) out.push_back(c.get());
+        return out;
+    }
+};
+
+}  // namespace
+
+class TiledGridTest : public SelectionScreenTest {
+protected:
+    // The selection view as the generated scene wires it: a template tile, and the grid content
+    // spanning the width of a visible window of `room` layout units.
+    TiledGrid MakeTiledGrid(Vec2 room) {
+        TiledGrid g;
+        SceneObject* view = Make("SelectionView");
+        SceneObject* canvas = Make("SelectionCanvas", view);
+        canvas->AddComponent<Canvas>();
+        g.tile = Make("TileTemplate", canvas);
+        RectTransform::Require(*g.tile).sizeDelta = {380, 380};
+        g.tile->AddComponent<Image>();
+        g.tile->AddComponent<Button>();
+        Make("Icon", g.tile)->AddComponent<Image>();
+        Make("Label", g.tile)->AddComponent<Text>();
+        g.tile->SetActive(false);
+        SceneObject* window = Make("Viewport", canvas);
+        g.view = &RectTransform::Require(*window);
+        g.view->sizeDelta = room;
+        g.content = Make("Content", window);
+        RectTransform& content = RectTransform::Require(*g.content);
+        content.SetAnchors({0, 1}, {1, 1});
+        content.SetPivot({0.5f, 1});
+        content.sizeDelta = {0, 0};
+        g.grid = g.content->AddComponent<GridLayoutGroup>();
+        g.grid->cellSize = {380, 380};
+        g.grid->spacing = {56, 56};
+        g.grid->padding = {60, 60, 20, 20};
+        g.grid->childAlignment = UiAlignment::MiddleCenter;
+        g.entry = view->AddComponent<PirrowSelectionScreenAnimController>();
+        g.entry->midContentParent = g.content;
+        g.handler = view->AddComponent<SelectionScreenHandler>();
+        g.handler->tileTemplate = g.tile;
+        g.handler->tileParent = g.content;
+        return g;
+    }
+};
+
+TEST_F(TiledGridTest, EachRowThatCanBeShownGetsATileDressedAsItSaysAndEveryOtherOneErrorLine) {
+    Boot(Rows({TileRow("Pop Balloons", "Assets/Sprites/Icons/PopBalloons.png",
+                       R"(,"tileSprite":"Assets/Sprites/UI/tile_pink.png")"),
+               TileRow(""), TileRow("No Such Game"), TileRow("Letters", "Assets/Sprites/Icons/NoSuchPicture.png"),
+               TileRow("Letters", ""),
+               TileRow("CrossPromotion_Farm", "Assets/Sprites/Icons/Letters.png",
+                       R"(,"categoryType":"https://example.com/farm","moreAppName":"Farm Friends")")}));
+    TiledGrid g = MakeTiledGrid({1600, 860});
+    Frames(4);
+
+    const std::vector<SceneObject*> tiles = g.Tiles();
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[0]->name, "Tile0");  // named after their rows
+    EXPECT_EQ(tiles[1]->name, "Tile5");
+    EXPECT_FALSE(g.tile->activeSelf());
+    for (SceneObject* t : tiles) {
+        EXPECT_TRUE(t->activeSelf());
+        EXPECT_NE(t->transform().Find("Icon")->gameObject().GetComponent<Image>()->sprite, nullptr) << t->name;
+    }
+    EXPECT_EQ(tiles[0]->transform().Find("Label")->gameObject().GetComponent<Text>()->text, "Pop Balloons");
+    EXPECT_NE(tiles[0]->GetComponent<Image>()->sprite, nullptr);
+    EXPECT_EQ(tiles[1]->GetComponent<Image>()->sprite, nullptr);  // no tile picture: the template's look
+    EXPECT_EQ(SelectionErrors(), 4);
+    for (const char* why : {"row 1 ", "row 2 ", "row 3 ", "row 4 "}) EXPECT_EQ(CountLogged(why), 1) << why;
+    EXPECT_EQ(CountLogged("No Such Game.template.json"), 1);
+    EXPECT_EQ(CountLogged("NoSuchPicture.png"), 1);
+
+    ASSERT_EQ(g.handler->buttons.size(), 2u);
+    g.handler->buttons[1]->Press();
+    EXPECT_EQ(CountEvents("more_apps"), 1);
+    g.handler->buttons[0]->Press();
+    EXPECT_EQ(CategoryManager::SelectedCategory, "Pop Balloons");
+}
+
+struct FitCase {
+    const char* name;
+    Vec2 room;
+    int tiles;
+    bool scrolls;
+    bool shrinks;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+
+class GridFitTest : public TiledGridTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(GridFitTest, TheGridSitsInTheMiddleWhileItFitsAndScrollsFromItsTopWhenItCannot) {
+    const FitCase& c = GetParam();
+    Boot(Rows(std::vector<std::string>(static_cast<size_t>(c.tiles), TileRow("Pop Balloons"))));
+    TiledGrid g = MakeTiledGrid(c.room);
+    Frames(4);
+    ASSERT_EQ(g.Tiles().size(), static_cast<size_t>(c.tiles));
+
+    const float cell = g.grid->cellSize.x;
+    EXPECT_EQ(cell < 380, c.shrinks) << cell;
+    EXPECT_GE(cell, 380 * 0.75f - 0.5f);  // never too small a target
+    const float height = RectTransform::Of(*g.content)->size().y;
+    if (c.scrolls) {
+        EXPECT_GT(height, c.room.y);
+    } else {
+        EXPECT_FLOAT_EQ(height, c.room.y);
+    }
+    // The cells are centred across the window, and, when the grid fits, up and down too.
+    float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
+    for (SceneObject* t : g.Tiles()) {
+        const Vec3 p = t->transform().localPosition();
+        left = std::min(left, p.x - cell / 2);
+        right = std::max(right, p.x + cell / 2);
+        top = std::max(top, p.y + cell / 2);
+        bottom = std::min(bottom, p.y - cell / 2);
+    }
+    const Rect r = RectTransform::Of(*g.content)->rect();
+    EXPECT_NEAR(left - r.x, r.x + r.w - right, 1.0f);
+    if (!c.scrolls) {
+        EXPECT_NEAR(r.y + r.h - top, bottom - r.y, 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, GridFitTest,
+    ::testing::Values(FitCase{"Wide", {2560, 860}, 7, false, false}, FitCase{"SixteenByNine", {1920, 860}, 8, false, false},
+                      FitCase{"FourByThree", {1440, 860}, 7, false, true},
+                      FitCase{"ManyGames", {1920, 860}, 30, true, false}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TiledGridTest, TilesMadeAfterTheIconsBeganToPopInPopInWithTheRest) {
+    Boot(Rows(std::vector<std::string>(3, TileRow("Pop Balloons"))));
+    TiledGrid g = MakeTiledGrid({1920, 860});
+    g.entry->StartMidContentChildAnim();  // before the catalogue is in: no tiles yet
+    Frames(4);
+    ASSERT_EQ(g.Tiles().size(), 3u);
+    for (SceneObject* t : g.Tiles()) EXPECT_FLOAT_EQ(t->transform().localScale().x, 0) << t->name;
+    RunFor(g.entry->bottomContentPanelAnimDuration + g.entry->midContentParentAnimDuration + 0.5);
+    for (SceneObject* t : g.Tiles()) EXPECT_NEAR(t->transform().localScale().x, 1, 1e-3) << t->name;
+}
 
 // --- rate us -------------------------------------------------------------------------------------
 
