@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/automation/SafeFile.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/automation/SafeFile.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include <stb_image.h>
@@ -142,24 +141,9 @@ std::vector<uint8_t> Texture::EncodePng() const {
 bool Texture::SavePng(const std::filesystem::path& path) const {
     const std::vector<uint8_t> png = EncodePng();
     if (png.empty()) return false;
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        file.flush();
-        if (!file) {
-            log::Error("Texture: cannot write " + temporary.string());
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        log::Error("Texture: cannot move " + temporary.string() + " to " + path.string() + ": " + error.message());
-        std::filesystem::remove(temporary, error);
+    // Written whole beside the old file and renamed over it, and only ever over a regular file.
+    if (std::string problem = WriteRegularFile(path, png); !problem.empty()) {
+        log::Error("Texture: cannot write " + path.string() + ": " + problem);
         return false;
     }
     return true;

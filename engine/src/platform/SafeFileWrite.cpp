@@ -1,4 +1,4 @@
-#include "engine/automation/SafeFile.h"
+#include "engine/platform/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
