@@ -129,17 +129,19 @@ void SettingsHandler::OnCreditsClicked() {
     if (!credits) return;
     // Both panels share the backdrop: the credits come in once the settings have left. The settings
     // flag stays up meanwhile, so the home view's play button keeps still under the parent's panels.
-    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, settings.get(), [this] {
-        if (creditsScroll) creditsScroll->SetVerticalNormalizedPosition(1);
-        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, credits.get());
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, settings.get(), [self = Ref(this)] {
+        if (!self || !CommonCanvasHandler::Instance) return;
+        if (self->creditsScroll) self->creditsScroll->SetVerticalNormalizedPosition(1);
+        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, self->credits.get());
     });
 }
 
 void SettingsHandler::HideCredits() {
     PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
-    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, credits.get(), [this] {
-        RefreshSettings();
-        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, settings.get());
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, credits.get(), [self = Ref(this)] {
+        if (!self || !CommonCanvasHandler::Instance) return;
+        self->RefreshSettings();
+        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, self->settings.get());
     });
 }
 

@@ -40,11 +40,13 @@ protected:
         fs::remove_all(dir);
         fs::remove(dir.string() + ".log");
     }
-    // One object of the tree by its path; null when there is none.
+    // One object of the tree by its path (printed with or without the leading "/"); null when none.
     static json Object(ControlSession& game, const std::string& path) {
         const json tree = game.Send("tree");
-        for (auto& o : tree["objects"])
-            if (o["path"] == path) return o;
+        for (auto& o : tree["objects"]) {
+            const std::string at = o.value("path", "");
+            if (at == path || at == "/" + path) return o;
+        }
         return nullptr;
     }
     static bool Active(ControlSession& game, const std::string& path) {
