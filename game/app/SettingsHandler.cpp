@@ -1,5 +1,6 @@
 #include "app/SettingsHandler.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/AudioHandler.h"
@@ -23,6 +24,7 @@ void SettingsHandler::Fields(FieldVisitor& v) {
     v("credits", credits);
     v("creditsContent", creditsContent);
     v("creditsScroll", creditsScroll);
+    v("creditsScrollThumb", creditsScrollThumb);
 }
 
 void SettingsHandler::OnStart() {
@@ -40,6 +42,19 @@ void SettingsHandler::OnStart() {
 }
 
 void SettingsHandler::OnDestroy() { _creditsHandle.Release(); }
+
+void SettingsHandler::OnLateUpdate() {
+    if (!credits || !credits->activeInHierarchy() || !creditsScroll || !creditsScrollThumb || !creditsContent) return;
+    const float view = RectTransform::Require(creditsScroll->gameObject()).rect().h;
+    const float content = RectTransform::Require(*creditsContent).rect().h;
+    const bool more = content > view + 1;
+    creditsScrollThumb->gameObject().SetActive(more);
+    if (!more) return;
+    const float thumb = std::max(view * view / content, 60.0f);
+    const float readTo = 1 - std::clamp(creditsScroll->verticalNormalizedPosition(), 0.0f, 1.0f);
+    creditsScrollThumb->sizeDelta = {creditsScrollThumb->sizeDelta.x, thumb};
+    creditsScrollThumb->SetAnchoredPosition({creditsScrollThumb->anchoredPosition.x, -readTo * (view - thumb)});
+}
 
 bool SettingsHandler::CallMethod(std::string_view name, const MethodArg& arg) {
     if (name == "ShowSettings") ShowSettings();
@@ -114,17 +129,19 @@ void SettingsHandler::OnCreditsClicked() {
     if (!credits) return;
     // Both panels share the backdrop: the credits come in once the settings have left. The settings
     // flag stays up meanwhile, so the home view's play button keeps still under the parent's panels.
-    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, settings.get(), [this] {
-        if (creditsScroll) creditsScroll->SetVerticalNormalizedPosition(1);
-        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, credits.get());
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, settings.get(), [self = Ref(this)] {
+        if (!self || !CommonCanvasHandler::Instance) return;
+        if (self->creditsScroll) self->creditsScroll->SetVerticalNormalizedPosition(1);
+        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, self->credits.get());
     });
 }
 
 void SettingsHandler::HideCredits() {
     PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
-    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, credits.get(), [this] {
-        RefreshSettings();
-        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, settings.get());
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, credits.get(), [self = Ref(this)] {
+        if (!self || !CommonCanvasHandler::Instance) return;
+        self->RefreshSettings();
+        CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Show, self->settings.get());
     });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/content/Catalog.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -26,12 +27,15 @@ public:
     engine::Ref<engine::SceneObject> credits;
     engine::Ref<engine::SceneObject> creditsContent;
     engine::Ref<engine::ScrollRect> creditsScroll;
+    // A thin bar at the scroll view's right edge: how much there is to read and where the view is.
+    engine::Ref<engine::RectTransform> creditsScrollThumb;
 
     // Where the content build puts the credits file in the catalogue.
     static constexpr const char* CREDITS_FILE = "Assets/Json/CREDITS.md";
 
     void Fields(engine::FieldVisitor& v) override;
     void OnStart() override;
+    void OnLateUpdate() override;
     void OnDestroy() override;
     bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 

@@ -218,3 +218,29 @@ TEST_F(AudioSwitchTest, SoundManagerMusicAndTheOneInstanceAcrossScenes) {
     EXPECT_EQ(E().scenes().ActiveScene()->Find("Scene Sound Manager"), nullptr);
     EXPECT_TRUE(music->isPlaying());
 }
+
+TEST_F(AudioSwitchTest, TheAudioModuleStoresAndAppliesBothSwitchesForEveryone) {
+    SoundManager* manager = MakeSoundManager("Sound Manager");
+    audio->PlayDefaultBgMusic();
+    ASSERT_TRUE(bg->isPlaying());
+    Starts();
+
+    AudioHandler::SetMusicSwitch(false);  // stored, and the app music stops at once
+    EXPECT_EQ(Platform().prefs().GetInt("music", -1), 0);
+    EXPECT_FALSE(bg->isPlaying());
+    manager->PlayBgMusic(Tone("balloon tune", 2));
+    EXPECT_EQ(Starts().at(0).volume, 0.0f);
+
+    AudioHandler::SetMusicSwitch(true);
+    EXPECT_TRUE(bg->isPlaying());
+    EXPECT_EQ(bg->volume(), 1.0f);
+
+    AudioHandler::SetSoundsSwitch(false);
+    EXPECT_EQ(Platform().prefs().GetInt("sounds", -1), 0);
+    Starts();
+    audio->ButtonClickSound();
+    EXPECT_TRUE(Starts().empty());
+    EXPECT_EQ(manager->PlaySound(Tone("pop", 0.1), false)->volume(), 0.0f);
+    AudioHandler::SetSoundsSwitch(true);
+    EXPECT_EQ(manager->PlaySound(Tone("pop", 0.1), false)->volume(), 1.0f);
+}

@@ -97,12 +97,16 @@ def credits_panel():
                comp("VerticalLayoutGroup", spacing=16, childControlWidth=True, childControlHeight=True,
                     childForceExpandWidth=True, padding={"left": 0, "right": 0, "top": 10, "bottom": 30}),
                comp("ContentSizeFitter", verticalFit=2))
-    scroll = obj("Scroll", rect(pos=(0, -45), size=(1300, 640)), image(color=[1, 1, 1, 0]), comp("RectMask2D"),
+    scroll = obj("Scroll", rect(pos=(0, -40), size=(1300, 620)), image(color=[1, 1, 1, 0]), comp("RectMask2D"),
                  comp("ScrollRect", content=f"{CREDITS}/Box/Scroll/Content", horizontal=False, vertical=True),
                  children=[body])
+    thumb = obj("ScrollThumb", rect((1, 1), pivot=(1, 1), pos=(0, 0), size=(14, 200)),
+                image(color=[0.6, 0.52, 0.8, 0.55], raycast=False))
+    track = obj("ScrollTrack", rect(pos=(680, -40), size=(14, 620)), image(color=[0.6, 0.52, 0.8, 0.15], raycast=False),
+                children=[thumb])
     return panel("Credits", (1500, 900),
                  obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(1200, 110)), text("Credits", 72)),
-                 scroll,
+                 scroll, track,
                  button("CloseButton", "UI/button_close.png", **CLOSE))
 
 
@@ -136,7 +140,7 @@ def parental_gate():
     # While the gate rests, this covers the year slots and counts down.
     rest = obj("RestNotice", rect(pos=(0, 110), size=(780, 190)),
                image("UI/year_slot.png", sliced=True, raycast=False),
-               children=[obj("Text", stretch(), text("", 46, "#C0392B"))], active=False)
+               children=[obj("Text", stretch(), text("", 46, "#D9534F"))], active=False)
     return panel("ParentalGate", (1100, 820),
                  obj("Question", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(1000, 100)),
                      text("Grown-ups only", 66)),
@@ -173,7 +177,8 @@ def startup_scene():
              negativeBtn="PluginManager/CommonCanvas/PopUp/Box/NegativeButton"),
         comp("SettingsHandler", settings=SETTINGS, musicToggleBtn=f"{SETTINGS}/Box/MusicToggle",
              soundsToggleBtn=f"{SETTINGS}/Box/SoundsToggle", versionInfoTMP=f"{SETTINGS}/Box/Version",
-             credits=CREDITS, creditsContent=f"{CREDITS}/Box/Scroll/Content", creditsScroll=f"{CREDITS}/Box/Scroll"),
+             credits=CREDITS, creditsContent=f"{CREDITS}/Box/Scroll/Content", creditsScroll=f"{CREDITS}/Box/Scroll",
+             creditsScrollThumb=f"{CREDITS}/Box/ScrollTrack/ScrollThumb"),
         comp("RateUsDialogHandler", rateUsDialog="PluginManager/CommonCanvas/RateUs"),
         comp("ParentalGateHandler", parentalGate=gate,
              inputTexts=[f"{gate}/Box/Slots/Slot{i}/Digit" for i in range(4)],

@@ -115,7 +115,7 @@ def pill_button(name, sprite, pos, size, label, label_size=50, calls=(), anchor=
     height is the button's: the caps are drawn whole and only the straight middle stretches."""
     b = button(name, sprite, pos, size, label, label_size, calls, anchor, label_color, sliced=True)
     half = PILL_PICTURE_HEIGHT / 2
-    fields = b["components"][1]["fields"]
+    fields = next(c for c in b["components"] if c["type"] == "Image")["fields"]
     fields["border"] = {"left": half, "right": half, "top": half, "bottom": half}
     fields["pixelsPerUnitMultiplier"] = PILL_PICTURE_HEIGHT / size[1]
     return b
