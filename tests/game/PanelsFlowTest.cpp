@@ -130,7 +130,7 @@ TEST_F(PanelsFlowTest, RateUsBringsInTheGateOverItsBackdropOnceTheDialogHasLeft)
     ASSERT_TRUE(game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]);
     game.Send("step 7");
     for (int visit = 1; visit <= 5; ++visit) {
-        ASSERT_TRUE(game.Send("tap-object SelectionView/SelectionCanvas/ScrollView/Viewport/Content/Tile0")["ok"]);
+        ASSERT_TRUE(game.Send("tap-object SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport/Content/Tile0")["ok"]);
         game.Send("step 3.5");
         ASSERT_TRUE(game.Send("tap-object GameCanvas/TopBar/BackButton")["ok"]) << visit;
         game.Send("step 2.5");
