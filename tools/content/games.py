@@ -229,7 +229,8 @@ def selection_scene():
                     comp("PirrowSelectionScreenAnimController",
                          iconEnterSound_Pop=f"{AUDIOS}/Common/item_pick.ogg",
                          iconEnterSound_Shake=f"{AUDIOS}/Common/right.ogg",
-                         midContentParent=f"{view}/Content", scrollViewGameobject="SelectionView/SelectionCanvas/GridArea/ScrollView",
+                         midContentParent=f"{view}/Content",
+                         scrollViewGameobject="SelectionView/SelectionCanvas/GridArea/ScrollView",
                          midViewPortParent=view),
                     children=[
                         obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
