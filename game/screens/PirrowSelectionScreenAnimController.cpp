@@ -136,8 +136,8 @@ Routine PirrowSelectionScreenAnimController::CoStartMidContentChildAnim() {
     const auto gather = [this, &icons] {
         if (!midContentParent) return;
         for (const auto& child : midContentParent->children()) {
-            if (std::any_of(icons.begin(), icons.end(), [&](const Ref<SceneObject>& o) { return o.get() == child.get(); }))
-                continue;
+            const auto same = [&child](const Ref<SceneObject>& o) { return o.get() == child.get(); };
+            if (std::any_of(icons.begin(), icons.end(), same)) continue;
             child->transform().SetLocalScale({0, 0, 0});
             icons.emplace_back(child.get());
         }

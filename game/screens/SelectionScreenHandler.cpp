@@ -1,7 +1,6 @@
 #include "screens/SelectionScreenHandler.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/GameConstants.h"
 #include "app/PluginManager.h"
@@ -149,7 +148,8 @@ std::string SelectionScreenHandler::RowProblem(const ButtonData& row) const {
     if (!catalog) return "there is no content catalogue";
     if (!row.IsCrossPromotion()) {
         const std::string address = "/" + row.categoryName + std::string(GameScreenHandler::TEMPLATE_SUFFIX);
-        if (!catalog->FindEntry(address, "template")) return "no game template " + Quoted(address) + " in the catalogue";
+        if (!catalog->FindEntry(address, "template"))
+            return "no game template " + Quoted(address) + " in the catalogue";
     }
     if (row.iconSprite.empty()) return "it names no picture (iconSprite)";
     for (const std::string* picture : {&row.iconSprite, &row.tileSprite})
@@ -174,13 +174,15 @@ Routine SelectionScreenHandler::BuildTiles() {
             rowError(i, why);
             continue;
         }
+        // Straight from the catalogue: the app's catalogue module would log a line for every picture.
         Catalog& catalog = *CatalogOf(engine());
         Pictures p{i, {}, catalog.LoadAsset<Sprite>(rows[i].iconSprite)};
         if (!rows[i].tileSprite.empty()) p.tile = catalog.LoadAsset<Sprite>(rows[i].tileSprite);
         wanted.push_back(std::move(p));
     }
     Until loaded([&wanted] {
-        return std::all_of(wanted.begin(), wanted.end(), [](const Pictures& p) { return p.tile.IsDone() && p.icon.IsDone(); });
+        const auto done = [](const Pictures& p) { return p.tile.IsDone() && p.icon.IsDone(); };
+        return std::all_of(wanted.begin(), wanted.end(), done);
     });
     co_await loaded;
     // The template or the grid may have gone while the pictures loaded.

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -107,7 +107,8 @@ protected:
     }
     static void Drag(ControlSession& game, double x, double y0, double y1) {
         game.Send("down " + std::to_string(x) + " " + std::to_string(y0));
-        for (int i = 1; i <= 8; ++i) game.Send("move " + std::to_string(x) + " " + std::to_string(y0 + (y1 - y0) * i / 8));
+        for (int i = 1; i <= 8; ++i)
+            game.Send("move " + std::to_string(x) + " " + std::to_string(y0 + (y1 - y0) * i / 8));
         for (int i = 0; i < 10; ++i) game.Send("move " + std::to_string(x) + " " + std::to_string(y1));  // no flick
         game.Send("up " + std::to_string(x) + " " + std::to_string(y1));
         game.Send("step 1");

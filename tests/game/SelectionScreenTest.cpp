@@ -446,7 +446,8 @@ TEST_P(GridFitTest, TheGridSitsInTheMiddleWhileItFitsAndScrollsFromItsTopWhenItC
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, GridFitTest,
-    ::testing::Values(FitCase{"Wide", {2560, 860}, 7, false, false}, FitCase{"SixteenByNine", {1920, 860}, 8, false, false},
+    ::testing::Values(FitCase{"Wide", {2560, 860}, 7, false, false},
+                      FitCase{"SixteenByNine", {1920, 860}, 8, false, false},
                       FitCase{"FourByThree", {1440, 860}, 7, false, true},
                       FitCase{"ManyGames", {1920, 860}, 30, true, false}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });

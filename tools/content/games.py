@@ -204,7 +204,7 @@ def selection_scene():
     # Picture and label sit inside the tile's light inner square (x 13-87 %, y 14-89 % of the tile).
     tile = obj("TileTemplate", rect(size=(GRID_CELL, GRID_CELL)), image("UI/tile_blue.png"), comp("Button"),
                children=[obj("Icon", rect((0.235, 0.325), (0.765, 0.855), size=(0, 0)), image(raycast=False)),
-                         obj("Label", rect((0.15, 0.155), (0.85, 0.325), size=(0, 0)), label)],
+                         obj("Label", rect((0.17, 0.155), (0.83, 0.325), size=(0, 0)), label)],
                active=False)
     view = "SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport"
     grid = obj("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 0)),
@@ -229,7 +229,8 @@ def selection_scene():
                     comp("PirrowSelectionScreenAnimController",
                          iconEnterSound_Pop=f"{AUDIOS}/Common/item_pick.ogg",
                          iconEnterSound_Shake=f"{AUDIOS}/Common/right.ogg",
-                         midContentParent=f"{view}/Content", scrollViewGameobject="SelectionView/SelectionCanvas/GridArea/ScrollView",
+                         midContentParent=f"{view}/Content",
+                         scrollViewGameobject="SelectionView/SelectionCanvas/GridArea/ScrollView",
                          midViewPortParent=view),
                     children=[
                         obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
