@@ -136,7 +136,15 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
     }
     Uint32 windowFlags = config.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (config.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
-    if (config.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen is the desktop's own mode, and the window is made that size from the start:
+    // without a window manager nobody else would resize it, and SDL would draw a display-sized
+    // picture into a window-sized one.
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    self->windowed_ = {place.x, place.y, width, height};
+    if (config.fullscreen) {
+        windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_Rect bounds; SDL_GetDisplayBounds(0, &bounds) == 0) place = bounds;
+    }
 
     // Tests pin a driver for exact pixels; otherwise headless wants the GL renderer (fast on
     // Mesa's software GL) and the desktop whatever SDL finds best. Software is the last resort.
@@ -159,8 +167,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
             continue;
         }
         // A fresh window per attempt: a failed GL set-up can leave a window unfit for the next.
-        self->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                         height, windowFlags);
+        self->window_ = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h, windowFlags);
         if (!self->window_) {
             log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
             return nullptr;
@@ -390,8 +397,26 @@ bool Renderer::RenderToTexture(Texture& target, const DrawList& list, Color clea
 }
 
 void Renderer::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (!window_) return;
+    const bool now = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen && !now) {
+        // Remember the window to come back to, then cover the display first (see Create).
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::Error(std::string("Renderer: cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    if (!fullscreen && now && windowed_.w > 0 && windowed_.h > 0) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 }  // namespace engine

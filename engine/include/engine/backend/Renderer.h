@@ -74,6 +74,7 @@ public:
 
     // For the desktop event loop.
     SDL_Window* Window() const { return window_; }
+    // The desktop's display mode over the whole display, or back to the window it was before.
     void SetFullscreen(bool fullscreen);
 
 private:
@@ -83,6 +84,10 @@ private:
     void Draw(const DrawList& list, Color clearColor, const Texture* target);
 
     SDL_Window* window_ = nullptr;
+    struct WindowPlace {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    WindowPlace windowed_;  // where the window goes when it leaves full screen
     std::shared_ptr<RendererCore> core_;  // the only owner
     std::string driverName_;
     // SDL's software renderer ignores the blend mode of untextured rectangles; it gets its
