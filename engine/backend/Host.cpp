@@ -54,8 +54,8 @@ const char* HostUsage() {
            "Preferences are kept in ~/.config/tobbi-mini, analytics in ~/.local/share/tobbi-mini and saved\n"
            "pictures in ~/Pictures/Tobbi Mini (or where XDG_CONFIG_HOME, XDG_DATA_HOME and the desktop's\n"
            "pictures folder point); with --data-dir DIR all of them go under DIR.\n"
-           "The game's content is read from ../share/tobbi-mini beside the program, or from the folder\n"
-           "named by TOBBI_MINI_CONTENT.\n";
+           "The game's content is read from the folder named by TOBBI_MINI_CONTENT, or else from content/\n"
+           "or ../share/tobbi-mini beside the program.\n";
 }
 
 namespace {
@@ -290,6 +290,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     sr.SetRenderer(renderer_.get());
     // Headless runs draw only when a screenshot asks for a frame.
     sr.drawEveryFrame = !options_.headless;
+    lastKioskRepair_ = std::chrono::steady_clock::now();  // the window manager's first say comes first
 }
 
 Host::~Host() {
@@ -386,6 +387,7 @@ bool Host::PumpEvents() {
             default: break;
         }
     }
+    KeepKiosk();
     return !engine_->QuitRequested() && g_signalled == 0;
 }
 
@@ -401,12 +403,20 @@ void Host::HandleWindowEvent(int windowEvent) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->Module<AudioSystem>().PauseAll(false); break;
         default: break;
     }
-    // The window manager may take a kiosk window out of full screen or minimise it: put it back.
-    if (options_.kiosk && !options_.headless && renderer_ && renderer_->Window()) {
-        const Uint32 flags = SDL_GetWindowFlags(renderer_->Window());
-        if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(renderer_->Window());
-        if ((flags & SDL_WINDOW_MINIMIZED) || !(flags & SDL_WINDOW_FULLSCREEN)) SetFullscreen(true);
-    }
+}
+
+void Host::KeepKiosk() {
+    if (!options_.kiosk || options_.headless || !renderer_ || !renderer_->Window()) return;
+    // The window manager may take a kiosk window out of full screen or minimise it: put it back,
+    // giving each attempt time to settle before judging it.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastKioskRepair_ < std::chrono::milliseconds(500)) return;
+    SDL_Window* window = renderer_->Window();
+    const bool minimised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+    if (!minimised && renderer_->CoversDisplay()) return;
+    lastKioskRepair_ = now;
+    if (minimised) SDL_RestoreWindow(window);
+    SetFullscreen(true);
 }
 
 void Host::SetFullscreen(bool fullscreen) {

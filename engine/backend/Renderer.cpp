@@ -396,15 +396,40 @@ bool Renderer::RenderToTexture(Texture& target, const DrawList& list, Color clea
     return read;
 }
 
+bool Renderer::CoversDisplay() const {
+    if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return false;
+    // SDL reports a full-screen window at the display's origin whatever the truth; a frame the
+    // window manager put back around it, or a smaller size, shows that it is not full screen.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
+        return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w >= bounds.w && h >= bounds.h;
+}
+
 void Renderer::SetFullscreen(bool fullscreen) {
     if (!window_) return;
-    const bool now = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    bool now = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen && now && !CoversDisplay()) {
+        // The window manager took the window out of full screen behind SDL's back: SDL still
+        // calls it full screen and would do nothing. Let it forget, then go full screen again.
+        SDL_SetWindowFullscreen(window_, 0);
+        now = false;
+    }
     if (fullscreen && !now) {
-        // Remember the window to come back to, then cover the display first (see Create).
+        // A window manager that framed the window makes it full screen and puts it back by itself.
+        // Without one, remember the window to come back to and cover the display first (see Create).
+        int top = 0, left = 0, bottom = 0, right = 0;
+        windowed_.framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                           (top | left | bottom | right) != 0;
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) == 0) {
+        if (!windowed_.framed &&
+            SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) == 0) {
             SDL_SetWindowPosition(window_, bounds.x, bounds.y);
             SDL_SetWindowSize(window_, bounds.w, bounds.h);
         }
@@ -413,7 +438,7 @@ void Renderer::SetFullscreen(bool fullscreen) {
         log::Error(std::string("Renderer: cannot change full screen: ") + SDL_GetError());
         return;
     }
-    if (!fullscreen && now && windowed_.w > 0 && windowed_.h > 0) {
+    if (!fullscreen && now && !windowed_.framed && windowed_.w > 0 && windowed_.h > 0) {
         SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
         SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }

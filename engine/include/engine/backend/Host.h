@@ -1,6 +1,7 @@
 #pragma once
 // Runs the engine as a program: a desktop window with sound, mouse and touch, or headless on a
 // virtual clock, driven by commands (`--control` on standard input, or `--script FILE`).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,7 @@ private:
     int RunDesktop();
     void HandleWindowEvent(int windowEvent);
     void SetFullscreen(bool fullscreen);
+    void KeepKiosk();
 
     HostOptions options_;
     std::unique_ptr<Engine> engine_;
@@ -80,6 +82,7 @@ private:
     uint32_t seed_ = 0;
     bool fullscreen_ = false;
     bool screenSaverOff_ = true;  // SDL keeps the screen awake unless told otherwise
+    std::chrono::steady_clock::time_point lastKioskRepair_{};
 };
 
 }  // namespace engine

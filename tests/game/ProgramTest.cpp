@@ -1,5 +1,6 @@
-// The program as a desktop installs it: `cmake --install` into a temporary prefix, then the
-// installed program run from there, finding its content beside itself and opening a game.
+// The program as people get and start it: `cmake --install` into a temporary prefix and the
+// installed program run from there, finding its content beside itself and opening a game; and what
+// a launch prints and which random seed it takes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -171,4 +172,57 @@ TEST_F(InstallTest, TheContentFolderCanBeNamedInTheEnvironmentAndAWrongOneIsRepo
                          CleanEnvironment({"TOBBI_MINI_CONTENT=" + (dir / "nowhere").string()})),
               1);
     EXPECT_NE(Read(dir / "c.err").find((dir / "nowhere").string()), std::string::npos) << Read(dir / "c.err");
+}
+
+namespace {
+
+// Runs the build tree's program headless for its short smoke run; returns what it printed on
+// standard error.
+std::string SmokeRun(const fs::path& dir, std::vector<std::string> extra) {
+    std::vector<std::string> args = {std::string(TOBBI_BINARY_DIR) + "/tobbi-mini", "--headless", "--data-dir",
+                                     (dir / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(RunProgram(args, dir / "out.txt", dir / "err.txt", CleanEnvironment({})), 0);
+    return Read(dir / "err.txt");
+}
+
+std::string SeedOf(const std::string& printed) {
+    const std::string key = "Random seed: ";
+    const auto at = printed.find(key);
+    if (at == std::string::npos) return "";
+    return printed.substr(at + key.size(), printed.find(' ', at + key.size()) - at - key.size());
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tobbi-launch-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(LaunchTest, EachLaunchDrawsANewSeedAndAGivenOneIsKept) {
+    const std::string first = SeedOf(SmokeRun(dir, {"--verbose"}));
+    const std::string second = SeedOf(SmokeRun(dir, {"--verbose"}));
+    const std::string third = SeedOf(SmokeRun(dir, {"--verbose"}));
+    ASSERT_FALSE(first.empty());
+    // Three draws of 32 bits agree by chance about once in four billion runs.
+    EXPECT_FALSE(first == second && second == third) << first;
+    EXPECT_EQ(SeedOf(SmokeRun(dir, {"--verbose", "--seed", "42"})), "42");
+}
+
+TEST_F(LaunchTest, TheTerminalGetsWarningsAndErrorsUnlessVerbose) {
+    const std::string quiet = SmokeRun(dir, {});
+    EXPECT_EQ(quiet.find("Plugin Manager:"), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.find("Random seed"), std::string::npos) << quiet;
+    const std::string verbose = SmokeRun(dir, {"--verbose"});
+    EXPECT_NE(verbose.find("Plugin Manager: App configuration"), std::string::npos) << verbose;
+    // Errors show without --verbose: here, a scene that is not there.
+    const std::string missing = SmokeRun(dir, {"--scene", "scenes/Nowhere.scene.json"});
+    EXPECT_NE(missing.find("Nowhere"), std::string::npos) << missing;
 }
