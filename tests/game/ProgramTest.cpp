@@ -83,22 +83,35 @@ fs::path OnlyFile(const fs::path& dir, const std::string& suffix) {
     return found.size() == 1 ? found[0] : fs::path();
 }
 
-class InstallTest : public ::testing::Test {
+// A fresh folder for each test's files.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tobbi-program-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+class InstallTest : public ProgramTest {
 protected:
     void SetUp() override {
         const fs::path cmake = TOBBI_CMAKE_COMMAND;
         if (!fs::exists(cmake)) GTEST_SKIP() << "cmake is not at " << cmake << ": the install cannot be tried";
-        dir = fs::temp_directory_path() / ("tobbi-install-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ProgramTest::SetUp();
         prefix = dir / "prefix";
         const int installed = RunProgram({cmake.string(), "--install", TOBBI_BINARY_DIR, "--prefix", prefix.string()},
                                          dir / "install.out", dir / "install.err", CleanEnvironment({}));
         ASSERT_EQ(installed, 0) << Read(dir / "install.out") << Read(dir / "install.err");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir, prefix;
+    fs::path prefix;
 };
 
 }  // namespace
@@ -193,16 +206,7 @@ std::string SeedOf(const std::string& printed) {
     return printed.substr(at + key.size(), printed.find(' ', at + key.size()) - at - key.size());
 }
 
-class LaunchTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tobbi-launch-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+using LaunchTest = ProgramTest;
 
 }  // namespace
 
