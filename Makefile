@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build play test test-fast test-asan bench clean
+.PHONY: all setup configure build play package test test-fast test-asan bench clean
 
 all: build
 
@@ -19,8 +19,15 @@ $(BUILD)/CMakeCache.txt: | setup
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only what it runs: the program and its content (the tests and benchmarks wait for their targets).
+play: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tobbi-mini content
 	./$(BUILD)/tobbi-mini $(ARGS)
+
+# The Debian package, in $(BUILD)/: the program, its content, menu entry, icons and metainfo.
+package: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tobbi-mini content desktop-files
+	cd $(BUILD) && cpack -G DEB
 
 test-fast: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppSetup.h"
+#include "app/BuildSettings.h"
 #include "engine/backend/Host.h"
 #include "engine/core/Log.h"
 
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(engine::HostUsage(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("tobbi-mini %s\n", BuildSettings::Version);
         return 0;
     }
     engine::Host host(*options);

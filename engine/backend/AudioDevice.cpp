@@ -1,18 +1,64 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "engine/backend/Host.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 
 namespace engine {
 namespace {
 
 constexpr int kBufferFrames = 1024;
+bool g_cardAllowed = true;
+
+// The sound libraries under SDL write their own complaints straight to standard error while SDL
+// looks for a card (a screenful of "ALSA lib ..." on a machine without one). This keeps them
+// while it lasts; the caller decides what the user sees of them.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = file_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0 && ::dup2(::fileno(file_), STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~StderrCapture() { Release(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Gives standard error back and returns what was written meanwhile.
+    std::string Release() {
+        std::string text;
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            std::rewind(file_);
+            char buf[4096];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) text.append(buf, n);
+        }
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+        return text;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
 
 void FillFromMixer(void* user, Uint8* stream, int bytes) {
     // SDL hands us a buffer in the float format we asked for.
@@ -59,11 +105,23 @@ SDL_AudioDeviceID OpenDevice(AudioMixer& mixer, std::string& why) {
 
 }  // namespace
 
+void SetSoundCardAllowed(bool allowed) { g_cardAllowed = allowed; }
+TOBBI_STATIC_RESET(SoundCardAllowed, [] { g_cardAllowed = true; });
+
 AudioDevice::AudioDevice(AudioOutput output) {
     if (output != AudioOutput::Device) return;
+    if (!g_cardAllowed) {
+        log::Info("Sound is off: no sound device is opened");
+        return;
+    }
     std::string why;
+    StderrCapture capture;
     device_ = OpenDevice(mixer_, why);
-    if (device_ == 0) log::Info("No sound device: running silently (" + why + ")");
+    // What the sound libraries said is detail for --verbose; the one line that matters is ours.
+    std::istringstream said(capture.Release());
+    for (std::string line; std::getline(said, line);)
+        if (!line.empty()) log::Info("Sound: " + line);
+    if (device_ == 0) log::Warning("No sound device (" + why + "): the game runs silent");
 }
 
 AudioDevice::~AudioDevice() {

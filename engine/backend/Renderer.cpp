@@ -137,7 +137,15 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
     }
     Uint32 windowFlags = config.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (config.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
-    if (config.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen is the desktop's own mode, and the window is made that size from the start:
+    // without a window manager nobody else would resize it, and SDL would draw a display-sized
+    // picture into a window-sized one.
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    self->windowed_ = {place.x, place.y, width, height};
+    if (config.fullscreen) {
+        windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_Rect bounds; SDL_GetDisplayBounds(0, &bounds) == 0) place = bounds;
+    }
 
     // Tests pin a driver for exact pixels; otherwise headless wants the GL renderer (fast on
     // Mesa's software GL) and the desktop whatever SDL finds best. Software is the last resort.
@@ -160,8 +168,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
             continue;
         }
         // A fresh window per attempt: a failed GL set-up can leave a window unfit for the next.
-        self->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                         height, windowFlags);
+        self->window_ = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h, windowFlags);
         if (!self->window_) {
             log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
             return nullptr;
@@ -398,9 +405,52 @@ bool Renderer::RenderToTexture(Texture& target, const DrawList& list, Color clea
     return read;
 }
 
+bool Renderer::CoversDisplay() const {
+    if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return false;
+    // SDL reports a full-screen window at the display's origin whatever the truth; a frame the
+    // window manager put back around it, or a smaller size, shows that it is not full screen.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
+        return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w >= bounds.w && h >= bounds.h;
+}
+
 void Renderer::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (!window_) return;
+    bool now = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen && now && !CoversDisplay()) {
+        // The window manager took the window out of full screen behind SDL's back: SDL still
+        // calls it full screen and would do nothing. Let it forget, then go full screen again.
+        SDL_SetWindowFullscreen(window_, 0);
+        now = false;
+    }
+    if (fullscreen && !now) {
+        // A window manager that framed the window makes it full screen and puts it back by itself.
+        // Without one, remember the window to come back to and cover the display first (see Create).
+        int top = 0, left = 0, bottom = 0, right = 0;
+        windowed_.framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                           (top | left | bottom | right) != 0;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect bounds;
+        if (!windowed_.framed &&
+            SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::Error(std::string("Renderer: cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    if (!fullscreen && now && !windowed_.framed && windowed_.w > 0 && windowed_.h > 0) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -24,19 +25,17 @@ std::filesystem::path ExecutableDir() {
 }  // namespace
 
 std::vector<std::filesystem::path> ContentRoots() {
+    // TOBBI_MINI_CONTENT names the one folder to use; otherwise the content sits beside the program
+    // (a build tree's content/) or where an install puts it (../share/tobbi-mini).
+    if (const char* dir = std::getenv("TOBBI_MINI_CONTENT"); dir && *dir) return {std::filesystem::path(dir)};
     std::vector<std::filesystem::path> roots;
-    auto add = [&](const std::filesystem::path& p) {
+    const std::filesystem::path exe = ExecutableDir();
+    if (exe.empty()) return roots;
+    for (const auto& p : {exe / "content", exe.parent_path() / "share" / "tobbi-mini"}) {
         std::error_code ec;
         if (std::filesystem::exists(p / "catalog.json", ec) || std::filesystem::exists(p / "catalog.generated.json", ec))
             roots.push_back(p);
-    };
-    // Next to the program first (a build tree or an install), then the source tree it was built from.
-    const std::filesystem::path exe = ExecutableDir();
-    if (!exe.empty()) {
-        add(exe / "content");
-        add(exe.parent_path() / "share" / "tobbi-mini" / "content");
     }
-    add(std::filesystem::path(TOBBI_SOURCE_DIR) / "content");
     return roots;
 }
 
@@ -51,7 +50,8 @@ bool SetUpContent(engine::Engine& engine) {
     engine::RegisterMediaLoaders(catalog);
     const auto roots = ContentRoots();
     if (roots.empty() || !catalog.Open(roots)) {
-        engine::log::Error("The game's content was not found (looked next to the program and in the source tree)");
+        engine::log::Error("The game's content was not found (looked in TOBBI_MINI_CONTENT, or beside the program in "
+                           "content/ and ../share/tobbi-mini)");
         return false;
     }
     engine::InstallTemplateSceneBuilder(engine, catalog);

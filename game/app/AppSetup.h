@@ -12,7 +12,8 @@ class Catalog;
 
 namespace app {
 
-// Where content lives: authored files in the source tree, generated ones in the build tree.
+// Where content lives: the folder TOBBI_MINI_CONTENT names, or beside the program (a build tree's
+// content/, an install's ../share/tobbi-mini).
 std::vector<std::filesystem::path> ContentRoots();
 // Opens the catalogue, registers the loaders and installs the scene list (a scene whose file is
 // missing is left out, with an error line). False when the content cannot be found (after an error

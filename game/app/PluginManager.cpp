@@ -55,6 +55,7 @@ void PluginManager::OnStart() {
     AppServices::touchBlocker = _touchBlockHandler;
     AppServices::sceneHandler = _sceneHandler;
     AppServices::audio = _audioHandler;
+    if (_parentalGateHandler) engine().SetCloseRequestHandler([this] { OnQuitRequested(); });
     _addressableAssetHandler = std::make_unique<AddressableAssetHandler>(_addressablesLabelsAndTypes);
 }
 
@@ -62,6 +63,7 @@ void PluginManager::OnDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
     AppServices::Reset();
+    engine().SetCloseRequestHandler(nullptr);  // closing quits again without the gate
 }
 
 void PluginManager::OnFixedUpdate() {
@@ -130,6 +132,11 @@ void PluginManager::ShowSettings() { _settingsHandler->ShowSettings(); }
 void PluginManager::HideSettings() { _settingsHandler->HideSettings(); }
 void PluginManager::ShowParentalGate(std::function<void()> onAccessGranted) {
     _parentalGateHandler->ShowParentalGate(std::move(onAccessGranted));
+}
+void PluginManager::OnQuitRequested() {
+    Log::Print("Quit requested: asking for the parental gate");
+    GameConstants::SetParentalGateOpen(true);
+    ShowParentalGate([this] { engine().Quit(); });
 }
 void PluginManager::OpenNativeRateUs() { _inAppReview->ShowReview(); }
 void PluginManager::ShowRateUsDialog() { _rateUsDialogHandler->OpenRateUsDialog(); }

@@ -94,6 +94,10 @@ public:
     void OpenTermsOfService(bool showParentalGate, bool playButtonClickSound);
     std::string GetLocalizedText(const std::string& key, const std::string& defaultValue) const;
 
+    // The desktop asked to close the app (window close button, Alt+F4): only a grown-up who
+    // passes the parental gate ends it.
+    void OnQuitRequested();
+
     // The platform back key.
     void SetBackButtonAction(std::function<void()> onBackButtonPressed);
     void RemoveBackButtonAction();

@@ -481,13 +481,13 @@ TEST(AudioDevice, RecordingStopsGrowingAtItsCap) {
     EXPECT_NEAR(device.Mixer().MixedSeconds(), static_cast<double>(AudioDevice::kRecordCapFrames) / 48000 + 1, 1e-9);
 }
 
-TEST(AudioDevice, WithoutASoundCardRunsHeadlessAfterOneInfoLine) {
+TEST(AudioDevice, WithoutASoundCardRunsHeadlessAfterOneWarning) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // as the test run sets it; keep a caller's choice
     LogCapture capture;
     AudioDevice device(AudioOutput::Device);
     ASSERT_FALSE(device.HasDevice());
     ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_EQ(capture.lines[0].level, LogLevel::Info);
+    EXPECT_EQ(capture.lines[0].level, LogLevel::Warning);
     EXPECT_NE(capture.lines[0].text.find("No sound device"), std::string::npos);
 
     device.Mixer().Play(Constant(0.5f, 100), 1, 1, false, 0);

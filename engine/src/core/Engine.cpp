@@ -54,6 +54,13 @@ void Engine::Step(double dt) {
     t.time += delta;
 
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnFrameBegin();
+    if (closeRequested_) {
+        closeRequested_ = false;
+        if (closeRequestHandler_)
+            closeRequestHandler_();
+        else
+            Quit();  // the handler went away since the request
+    }
     scenes_->ProcessPendingLoads();
     RunStarts();
     RunFixedSteps(delta);
@@ -69,6 +76,13 @@ void Engine::Step(double dt) {
     inEndOfFrame_ = false;
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnFrameEnd();
     ProcessDestroys();
+}
+
+void Engine::RequestClose() {
+    if (closeRequestHandler_)
+        closeRequested_ = true;
+    else
+        Quit();
 }
 
 void Engine::Advance(double seconds, double frameDt) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/StaticState.h"
+
 namespace engine::log {
 namespace {
 struct Listener {
@@ -14,6 +16,7 @@ struct State {
     std::vector<Listener> listeners;
     int nextToken = 1;
     bool echo = true;
+    LogLevel echoLevel = LogLevel::Info;
 };
 State& state() {
     static State s;
@@ -30,7 +33,7 @@ const char* prefix(LogLevel level) {
 
 void Write(LogLevel level, std::string_view text) {
     State& s = state();
-    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+    if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
     if (s.listeners.empty()) return;
     LogLine line{level, std::string(text)};
     // A listener may add or remove listeners while being called: walk a copy, and skip the removed.
@@ -58,11 +61,15 @@ void RemoveListener(int token) {
 }
 
 void SetEchoToStderr(bool echo) { state().echo = echo; }
+void SetEchoLevel(LogLevel minimum) { state().echoLevel = minimum; }
+// Only the terminal's threshold: listeners belong to whoever added them.
+TOBBI_STATIC_RESET(LogEchoLevel, [] { SetEchoLevel(LogLevel::Info); });
 
 void Reset() {
     State& s = state();
     s.listeners.clear();
     s.echo = true;
+    s.echoLevel = LogLevel::Info;
 }
 
 }  // namespace engine::log

@@ -74,7 +74,11 @@ public:
 
     // For the desktop event loop.
     SDL_Window* Window() const { return window_; }
+    // The desktop's display mode over the whole display, or back to the window it was before.
     void SetFullscreen(bool fullscreen);
+    // Full screen and over the whole display (a window manager can take a window out of full
+    // screen without SDL noticing).
+    bool CoversDisplay() const;
 
 private:
     SDL_Renderer* Sdl() const;
@@ -83,6 +87,11 @@ private:
     void Draw(const DrawList& list, Color clearColor, const Texture* target);
 
     SDL_Window* window_ = nullptr;
+    struct WindowPlace {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool framed = false;  // by a window manager, which restores it
+    };
+    WindowPlace windowed_;  // where the window goes when it leaves full screen
     std::shared_ptr<RendererCore> core_;  // the only owner
     std::string driverName_;
     // SDL's software renderer ignores the blend mode of untextured rectangles; it gets its

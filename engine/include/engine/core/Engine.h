@@ -5,6 +5,7 @@
 // physics steps (OnFixedUpdate, physics, contacts) -> OnUpdate -> timed calls and routines ->
 // tweens -> OnLateUpdate -> render -> end-of-frame routines -> destruction of objects marked.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,16 @@ public:
     // Steps frames of `frameDt` until `seconds` have passed.
     void Advance(double seconds, double frameDt = 1.0 / 60.0);
     bool InEndOfFramePhase() const { return inEndOfFrame_; }
+
+    // Ending the run. The host turns the desktop's close request (the window's close button,
+    // Alt+F4, the session) into RequestClose. Without a handler that quits at once; an app that
+    // takes requests over with a handler hears of them at the start of the next frame (several
+    // before then count as one) and calls Quit when it agrees.
+    void RequestClose();
+    void SetCloseRequestHandler(std::function<void()> handler) { closeRequestHandler_ = std::move(handler); }
+    bool HasCloseRequestHandler() const { return static_cast<bool>(closeRequestHandler_); }
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
     // Objects. A new object goes into the parent's scene, or the active scene.
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -148,6 +159,9 @@ private:
     int constructionDepth_ = 0;
     bool inEndOfFrame_ = false;
     bool listsDirty_ = false;
+    std::function<void()> closeRequestHandler_;
+    bool closeRequested_ = false;
+    bool quitRequested_ = false;
 };
 
 template <class F>
