@@ -33,38 +33,32 @@ bool Gone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
-TEST(ControlSessionTest, AProgramThatNeverRepliesIsKilledAndTheTestFailsSayingSo) {
-    Failures f;
-    pid_t pid = -1;
-    {
-        ::testing::ScopedFakeTestPartResultReporter capture(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &f.results);
-        ControlSession silent({"/bin/sleep", "600"}, LogFile().string(), {.reply = 300ms, .exit = 300ms});
-        EXPECT_TRUE(silent.Ok());
-        pid = silent.Pid();
-        const nlohmann::json reply = silent.Send("scene");
-        EXPECT_EQ(reply["ok"], false);
+TEST(ControlSessionTest, AProgramThatHangsIsKilledOnceItsLimitPassesAndTheTestFailsSayingSo) {
+    struct Case {
+        const char* command;  // none: the session only ends, with `quit`
+        const char* message;
+    };
+    for (const Case& c : {Case{"scene", "no reply to 'scene' within 0.3 s and was killed"},
+                          Case{nullptr, "did not end within 0.3 s of 'quit' and was killed"}}) {
+        SCOPED_TRACE(c.message);
+        Failures f;
+        pid_t pid = -1;
+        {
+            ::testing::ScopedFakeTestPartResultReporter capture(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &f.results);
+            ControlSession hanging({"/bin/sleep", "600"}, LogFile().string(), {.reply = 300ms, .exit = 300ms});
+            EXPECT_TRUE(hanging.Ok());
+            pid = hanging.Pid();
+            if (c.command) {
+                EXPECT_EQ(hanging.Send(c.command)["ok"], false);
+                EXPECT_TRUE(Gone(pid));
+                EXPECT_FALSE(hanging.Ok());
+                EXPECT_EQ(hanging.Send(c.command)["error"], "no game");  // nothing more to wait for
+            }
+        }
         EXPECT_TRUE(Gone(pid));
-        EXPECT_FALSE(silent.Ok());
-        EXPECT_EQ(silent.Send("scene")["error"], "no game");  // nothing more to wait for
+        EXPECT_EQ(f.results.size(), 1) << f.Text();
+        EXPECT_NE(f.Text().find(c.message), std::string::npos) << f.Text();
     }
-    ASSERT_EQ(f.results.size(), 1) << f.Text();
-    EXPECT_NE(f.Text().find("no reply to 'scene' within 0.3 s and was killed"), std::string::npos) << f.Text();
-    fs::remove(LogFile());
-}
-
-TEST(ControlSessionTest, AProgramThatDoesNotEndAfterQuitIsKilledAndTheTestFailsSayingSo) {
-    Failures f;
-    pid_t pid = -1;
-    {
-        ::testing::ScopedFakeTestPartResultReporter capture(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &f.results);
-        ControlSession stubborn({"/bin/sleep", "600"}, LogFile().string(), {.reply = 300ms, .exit = 300ms});
-        EXPECT_TRUE(stubborn.Ok());
-        pid = stubborn.Pid();
-    }
-    EXPECT_TRUE(Gone(pid));
-    ASSERT_EQ(f.results.size(), 1) << f.Text();
-    EXPECT_NE(f.Text().find("did not end within 0.3 s of 'quit' and was killed"), std::string::npos) << f.Text();
     fs::remove(LogFile());
 }

@@ -1,5 +1,6 @@
-// The start-up scene opened a second time, from the real content: its copy of the facade object
-// goes, and every app-wide instance still points at the first one's modules.
+// The started app, from the real content: a second start-up scene's copy of the facade object goes
+// and every app-wide instance still points at the first one's modules; a switch to a scene that is
+// not in the build is refused and play goes on.
 #include <string>
 
 #include "TestWorld.h"
@@ -25,19 +26,14 @@ struct Instances {
     SoundManager* sounds = SoundManager::Instance;
 };
 
-class StartupReloadTest : public TestWorld {
-protected:
-    void SetUp() override {
-        TestWorld::SetUp();
-        ASSERT_TRUE(app::SetUpContent(E()));
-        E().scenes().LoadSceneAsync(0);
-        RunFor(3.2);  // the splash, then the selection scene
-    }
-};
+using StartupReloadTest = TestWorld;
 
 }  // namespace
 
 TEST_F(StartupReloadTest, ASecondStartUpSceneLeavesEveryAppInstanceWithTheFirst) {
+    ASSERT_TRUE(app::SetUpContent(E()));
+    E().scenes().LoadSceneAsync(0);
+    RunFor(3.2);  // the splash, then the selection scene
     const Instances first;
     ASSERT_NE(first.facade, nullptr);
     ASSERT_NE(first.canvas, nullptr);
@@ -73,6 +69,9 @@ TEST_F(StartupReloadTest, ASecondStartUpSceneLeavesEveryAppInstanceWithTheFirst)
 }
 
 TEST_F(StartupReloadTest, TheFacadeRefusesASceneThatIsNotInTheBuildAndTheAppPlaysOn) {
+    ASSERT_TRUE(app::SetUpContent(E()));
+    E().scenes().LoadSceneAsync(0);
+    RunFor(3.2);  // the splash, then the selection scene
     ASSERT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::SelectionScene));
     PluginManager::Instance->SwitchSceneAndWait(GameScenes::HomeScene, true);
     RunFor(2);

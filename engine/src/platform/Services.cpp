@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 #include "engine/platform/DataFolder.h"
@@ -36,11 +37,15 @@ bool SpawnOpener(const std::string& url) {
     }
     // The opener may take its time (or start the browser in its place); the game never waits for
     // it. A thread of its own reaps it, so no zombie stays behind.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        log::Error("Could not start a thread to reap the link opener; it stays a zombie until the game ends");
+    }
     return true;
 }
 
