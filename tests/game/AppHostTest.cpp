@@ -165,7 +165,7 @@ TEST_F(AppHostTest, TheGateLetsExactlyTheAdultAgesThroughAfterItsDelay) {
         EXPECT_EQ(granted, 0) << c.year;  // not before 0.52 s
         RunFor(0.05);
         EXPECT_EQ(granted, c.passes ? 1 : 0) << c.year;
-        EXPECT_EQ(CountStarts("error") > 0, !c.passes) << c.year;
+        EXPECT_EQ(CountStarts("/error.ogg") > 0, !c.passes) << c.year;
         EXPECT_FALSE(GameConstants::GetParentalGateOpen()) << c.year;
         EXPECT_FALSE(Panel("ParentalGate")->activeSelf()) << c.year;
         EXPECT_FALSE(Facade().IsTouchEnabled()) << c.year;
@@ -315,7 +315,7 @@ TEST_F(AppHostTest, ThreeWrongAnswersRestTheGateForHalfAMinuteAndChangeTheQuesti
     EXPECT_LT(Gate().keypad->alpha, 1.0f);
     E().Module<AudioSystem>().TakeStarts();
     Type(std::to_string(RightAnswer(2026)));
-    EXPECT_EQ(CountStarts("error"), 4);
+    EXPECT_EQ(CountStarts("/error.ogg"), 4);
     for (auto& slot : Gate().inputTexts) EXPECT_EQ(slot->text, "-");
     RunFor(10);
     EXPECT_NE(notice.GetComponentInChildren<Text>()->text.find("in 19 s"), std::string::npos);
