@@ -16,6 +16,12 @@ void SettingsHandler::Fields(FieldVisitor& v) {
     v("musicToggleBtn", musicToggleBtn);
     v("soundsToggleBtn", soundsToggleBtn);
     v("versionInfoTMP", versionInfoTMP);
+    v.Method("ShowSettings", [this] { ShowSettings(); });
+    v.Method("HideSettings", [this] { HideSettings(); });
+    v.Method("OnSupportClicked", [this] { OnSupportClicked(); });
+    v.Method("OnRateUsClicked", [this] { OnRateUsClicked(); });
+    v.Method("OnMusicToggled", [this](bool on) { OnMusicToggled(on); });
+    v.Method("OnSoundsToggled", [this](bool on) { OnSoundsToggled(on); });
 }
 
 void SettingsHandler::OnStart() {
@@ -28,17 +34,6 @@ void SettingsHandler::OnStart() {
             if (auto* button = close->gameObject().GetComponent<Button>())
                 button->onClick.AddListener([this] { HideSettings(); });
     if (CommonCanvasHandler::Instance) CommonCanvasHandler::Instance->InitPanel(settings.get());
-}
-
-bool SettingsHandler::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "ShowSettings") ShowSettings();
-    else if (name == "HideSettings") HideSettings();
-    else if (name == "OnSupportClicked") OnSupportClicked();
-    else if (name == "OnRateUsClicked") OnRateUsClicked();
-    else if (name == "OnMusicToggled") OnMusicToggled(arg.b);
-    else if (name == "OnSoundsToggled") OnSoundsToggled(arg.b);
-    else return false;
-    return true;
 }
 
 void SettingsHandler::ShowSettings() {

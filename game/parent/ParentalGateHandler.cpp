@@ -20,6 +20,9 @@ void ParentalGateHandler::Fields(FieldVisitor& v) {
     v("parentalGate", parentalGate);
     v("inputTexts", inputTexts);
     v("inputButtons", inputButtons);
+    v.Method("HideParentalGate", [this] { HideParentalGate(); });
+    v.Method("OnButtonClicked", [this](int number) { OnButtonClicked(number); });
+    v.Method("ResetParentalGate", [this] { ResetParentalGate(); });
 }
 
 int ParentalGateHandler::CurrentYear() {
@@ -50,14 +53,6 @@ void ParentalGateHandler::OnStart() {
         button->onClick.AddListener([this, d] { OnButtonClicked(d); });
     }
     ResetParentalGate();
-}
-
-bool ParentalGateHandler::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "HideParentalGate") HideParentalGate();
-    else if (name == "OnButtonClicked") OnButtonClicked(arg.i);
-    else if (name == "ResetParentalGate") ResetParentalGate();
-    else return false;
-    return true;
 }
 
 void ParentalGateHandler::ShowParentalGate(std::function<void()> onAccessGranted) {

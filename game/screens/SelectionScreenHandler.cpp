@@ -17,14 +17,9 @@ void SelectionScreenHandler::Fields(FieldVisitor& v) {
     v("buttons", buttons);
     v("hideInterPromotionalApps", hideInterPromotionalApps);
     v("interpromotionalAppsToHideArray", interpromotionalAppsToHideArray);
-}
-
-bool SelectionScreenHandler::CallMethod(std::string_view name, const MethodArg&) {
-    if (name == "OnBackButtonPress") OnBackButtonPress();
-    else if (name == "RateUsLogic") RateUsLogic();
-    else if (name == "InterpromotionalHideMethod") InterpromotionalHideMethod();
-    else return false;
-    return true;
+    v.Method("OnBackButtonPress", [this] { OnBackButtonPress(); });
+    v.Method("RateUsLogic", [this] { RateUsLogic(); });
+    v.Method("InterpromotionalHideMethod", [this] { InterpromotionalHideMethod(); });
 }
 
 void SelectionScreenHandler::OnCreate() {

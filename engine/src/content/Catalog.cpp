@@ -69,7 +69,7 @@ std::shared_ptr<void> LoadData(Catalog& catalog, const fs::path& file, const Cat
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "fields") errors.push_back("unknown key '" + it.key() + "'");
     if (auto f = j.find("fields"); f != j.end()) {
-        CatalogLinker linker(&catalog);
+        CatalogLinker linker(&catalog, label);
         for (std::string& err : ReadFields(*f, [&asset](FieldVisitor& v) { asset->Fields(v); }, &linker))
             errors.push_back(std::move(err));
     }
