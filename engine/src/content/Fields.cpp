@@ -11,29 +11,11 @@ namespace {
 
 // Finds a declared method by name; with `take`, keeps its callable. A later declaration of the name
 // wins, so a derived class's own comes after its base's.
-class MethodFinder final : public FieldVisitor {
+class MethodFinder final : public SkippingVisitor {
 public:
     MethodFinder(std::string_view name, bool take) : name_(name), take_(take) {}
     bool found = false;
     std::function<void(const MethodArg&)> call;
-
-    void Visit(std::string_view, bool&) override {}
-    void Visit(std::string_view, int&) override {}
-    void Visit(std::string_view, float&) override {}
-    void Visit(std::string_view, double&) override {}
-    void Visit(std::string_view, std::string&) override {}
-    void Visit(std::string_view, Vec2&) override {}
-    void Visit(std::string_view, Vec3&) override {}
-    void Visit(std::string_view, Color&) override {}
-    void Visit(std::string_view, Rect&) override {}
-    void VisitObjectRef(std::string_view, Ref<SceneObject>&) override {}
-    void VisitComponentRef(std::string_view, ComponentRefSlot&) override {}
-    void VisitAsset(std::string_view, AssetSlot&) override {}
-    bool BeginArray(std::string_view, size_t&) override { return false; }
-    void EndArray() override {}
-    bool BeginObject(std::string_view) override { return false; }
-    void EndObject() override {}
-    bool Reading() const override { return false; }
 
 protected:
     bool VisitMethod(std::string_view name) override {

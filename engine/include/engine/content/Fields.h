@@ -119,6 +119,28 @@ template <class T>
 concept HasVisitField = requires(T& t, FieldVisitor& v, std::string_view n) { t.VisitField(v, n); };
 }  // namespace fields_detail
 
+// Takes no value and descends into nothing: the base of visitors that look for one field or method.
+class SkippingVisitor : public FieldVisitor {
+public:
+    void Visit(std::string_view, bool&) override {}
+    void Visit(std::string_view, int&) override {}
+    void Visit(std::string_view, float&) override {}
+    void Visit(std::string_view, double&) override {}
+    void Visit(std::string_view, std::string&) override {}
+    void Visit(std::string_view, Vec2&) override {}
+    void Visit(std::string_view, Vec3&) override {}
+    void Visit(std::string_view, Color&) override {}
+    void Visit(std::string_view, Rect&) override {}
+    void VisitObjectRef(std::string_view, Ref<SceneObject>&) override {}
+    void VisitComponentRef(std::string_view, ComponentRefSlot&) override {}
+    void VisitAsset(std::string_view, AssetSlot&) override {}
+    bool BeginArray(std::string_view, size_t&) override { return false; }
+    void EndArray() override {}
+    bool BeginObject(std::string_view) override { return false; }
+    void EndObject() override {}
+    bool Reading() const override { return false; }
+};
+
 // Runs the method `component` declares as `name` with `arg`; false when it declares none by that name.
 bool CallMethod(Component& component, std::string_view name, const MethodArg& arg);
 bool DeclaresMethod(Component& component, std::string_view name);
