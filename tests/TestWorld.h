@@ -1,15 +1,14 @@
 #pragma once
-// A fresh engine per test: process-wide state back to its initial values, a virtual clock stepped
-// in frames of a chosen length, and the log lines written meanwhile.
+// A fresh engine per test: process-wide state back to its initial values, a data folder of its own,
+// a virtual clock stepped in frames of a chosen length, and the log lines written meanwhile.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
+#include "TempFolder.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,10 +21,8 @@ protected:
     void SetUp() override {
         engine::ResetAllStatics();
         engine::Screen::Reset();
-        static std::atomic<int> counter{0};
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("tobbi-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dataDir);
+        folder_ = std::make_unique<TempFolder>("tobbi-test");
+        dataDir = folder_->path();
         engine::datafolder::SetOverride(dataDir);
         logToken_ = engine::log::AddListener([this](const engine::LogLine& l) { logs.push_back(l); });
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 1234, .headless = true});
@@ -41,8 +38,7 @@ protected:
         engine::log::RemoveListener(logToken_);
         engine::ResetAllStatics();
         engine::datafolder::ClearOverride();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        folder_.reset();
     }
     // Throws the engine away and makes a new one over the same data folder, as a restart would.
     void Restart() {
@@ -81,6 +77,7 @@ protected:
     std::filesystem::path dataDir;
 
 private:
+    std::unique_ptr<TempFolder> folder_;
     std::unique_ptr<engine::Engine> engine_;
     int logToken_ = 0;
 };

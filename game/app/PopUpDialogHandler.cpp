@@ -11,6 +11,9 @@ void PopUpDialogHandler::Fields(FieldVisitor& v) {
     v("messageField", messageField);
     v("positiveBtn", positiveBtn);
     v("negativeBtn", negativeBtn);
+    v.Method("OnPositiveButtonClick", [this] { OnPositiveButtonClick(); });
+    v.Method("OnNegativeBtnClick", [this] { OnNegativeBtnClick(); });
+    v.Method("HidePopUpDialog", [this] { HidePopUpDialog(); });
 }
 
 void PopUpDialogHandler::OnStart() {
@@ -18,14 +21,6 @@ void PopUpDialogHandler::OnStart() {
     if (negativeBtn) _negativeBtnLabel = negativeBtn->gameObject().GetComponentInChildren<Text>(true);
     ResetPopUpDialog();
     if (CommonCanvasHandler::Instance) CommonCanvasHandler::Instance->InitPanel(popUpDailog.get());
-}
-
-bool PopUpDialogHandler::CallMethod(std::string_view name, const MethodArg&) {
-    if (name == "OnPositiveButtonClick") OnPositiveButtonClick();
-    else if (name == "OnNegativeBtnClick") OnNegativeBtnClick();
-    else if (name == "HidePopUpDialog") HidePopUpDialog();
-    else return false;
-    return true;
 }
 
 void PopUpDialogHandler::ResetPopUpDialog() {

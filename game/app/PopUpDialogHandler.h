@@ -20,7 +20,6 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void OnStart() override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 
     void ShowPopUpWithNoButton(const std::string& title, const std::string& message);
     void ShowPopUpWithSingleButton(const std::string& title, const std::string& message, const std::string& btnLabel,

@@ -13,13 +13,12 @@ void RateUsDialogHandler::OnStart() {
     if (CommonCanvasHandler::Instance) CommonCanvasHandler::Instance->InitPanel(rateUsDialog.get());
 }
 
-bool RateUsDialogHandler::CallMethod(std::string_view name, const MethodArg&) {
-    if (name == "OpenRateUsDialog") OpenRateUsDialog();
-    else if (name == "CloseRateUsDialog") CloseRateUsDialog();
-    else if (name == "OnClick_RateUs") OnClick_RateUs();
-    else if (name == "OnClick_GiveFeedback") OnClick_GiveFeedback();
-    else return false;
-    return true;
+void RateUsDialogHandler::Fields(FieldVisitor& v) {
+    v("rateUsDialog", rateUsDialog);
+    v.Method("OpenRateUsDialog", [this] { OpenRateUsDialog(); });
+    v.Method("CloseRateUsDialog", [this] { CloseRateUsDialog(); });
+    v.Method("OnClick_RateUs", [this] { OnClick_RateUs(); });
+    v.Method("OnClick_GiveFeedback", [this] { OnClick_GiveFeedback(); });
 }
 
 void RateUsDialogHandler::OpenRateUsDialog() {

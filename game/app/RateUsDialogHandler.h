@@ -11,9 +11,8 @@ public:
 
     engine::Ref<engine::SceneObject> rateUsDialog;
 
-    void Fields(engine::FieldVisitor& v) override { v("rateUsDialog", rateUsDialog); }
+    void Fields(engine::FieldVisitor& v) override;
     void OnStart() override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 
     void OpenRateUsDialog();
     void CloseRateUsDialog();

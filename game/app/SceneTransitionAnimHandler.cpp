@@ -2,20 +2,14 @@
 
 #include "app/AppServices.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
 
 void SceneTransitionAnimHandler::DisableTouch() { AppServices::BlockTouch(true); }
 void SceneTransitionAnimHandler::EnableTouch() { AppServices::BlockTouch(false); }
 
-bool SceneTransitionAnimHandler::CallMethod(std::string_view name, const engine::MethodArg&) {
-    if (name == "DisableTouch") {
-        DisableTouch();
-        return true;
-    }
-    if (name == "EnableTouch") {
-        EnableTouch();
-        return true;
-    }
-    return false;
+void SceneTransitionAnimHandler::Fields(engine::FieldVisitor& v) {
+    v.Method("DisableTouch", [this] { DisableTouch(); });
+    v.Method("EnableTouch", [this] { EnableTouch(); });
 }
 
 TOBBI_REGISTER_COMPONENT(SceneTransitionAnimHandler);

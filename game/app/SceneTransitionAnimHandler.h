@@ -12,5 +12,5 @@ public:
     void DisableTouch();
     void EnableTouch();
 
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+    void Fields(engine::FieldVisitor& v) override;
 };

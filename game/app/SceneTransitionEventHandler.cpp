@@ -1,18 +1,12 @@
 #include "app/SceneTransitionEventHandler.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
 #include "engine/core/StaticState.h"
 
-bool SceneTransitionEventHandler::CallMethod(std::string_view name, const engine::MethodArg&) {
-    if (name == "OnLoadingAnimationStart") {
-        OnLoadingAnimationStart();
-        return true;
-    }
-    if (name == "OnLoadingAnimationComplete") {
-        OnLoadingAnimationComplete();
-        return true;
-    }
-    return false;
+void SceneTransitionEventHandler::Fields(engine::FieldVisitor& v) {
+    v.Method("OnLoadingAnimationStart", [this] { OnLoadingAnimationStart(); });
+    v.Method("OnLoadingAnimationComplete", [this] { OnLoadingAnimationComplete(); });
 }
 
 TOBBI_REGISTER_COMPONENT(SceneTransitionEventHandler);

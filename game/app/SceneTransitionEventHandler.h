@@ -18,5 +18,5 @@ public:
     void OnLoadingAnimationStart() { IsLoadAnimationComplete = false; }
     void OnLoadingAnimationComplete() { IsLoadAnimationComplete = true; }
 
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+    void Fields(engine::FieldVisitor& v) override;
 };

@@ -25,6 +25,14 @@ void SettingsHandler::Fields(FieldVisitor& v) {
     v("creditsContent", creditsContent);
     v("creditsScroll", creditsScroll);
     v("creditsScrollThumb", creditsScrollThumb);
+    v.Method("ShowSettings", [this] { ShowSettings(); });
+    v.Method("HideSettings", [this] { HideSettings(); });
+    v.Method("OnSupportClicked", [this] { OnSupportClicked(); });
+    v.Method("OnRateUsClicked", [this] { OnRateUsClicked(); });
+    v.Method("OnMusicToggled", [this](bool on) { OnMusicToggled(on); });
+    v.Method("OnSoundsToggled", [this](bool on) { OnSoundsToggled(on); });
+    v.Method("OnCreditsClicked", [this] { OnCreditsClicked(); });
+    v.Method("HideCredits", [this] { HideCredits(); });
 }
 
 void SettingsHandler::OnStart() {
@@ -54,19 +62,6 @@ void SettingsHandler::OnLateUpdate() {
     const float readTo = 1 - std::clamp(creditsScroll->verticalNormalizedPosition(), 0.0f, 1.0f);
     creditsScrollThumb->sizeDelta = {creditsScrollThumb->sizeDelta.x, thumb};
     creditsScrollThumb->SetAnchoredPosition({creditsScrollThumb->anchoredPosition.x, -readTo * (view - thumb)});
-}
-
-bool SettingsHandler::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "ShowSettings") ShowSettings();
-    else if (name == "HideSettings") HideSettings();
-    else if (name == "OnSupportClicked") OnSupportClicked();
-    else if (name == "OnRateUsClicked") OnRateUsClicked();
-    else if (name == "OnMusicToggled") OnMusicToggled(arg.b);
-    else if (name == "OnSoundsToggled") OnSoundsToggled(arg.b);
-    else if (name == "OnCreditsClicked") OnCreditsClicked();
-    else if (name == "HideCredits") HideCredits();
-    else return false;
-    return true;
 }
 
 void SettingsHandler::ShowSettings() {

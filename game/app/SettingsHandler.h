@@ -37,7 +37,6 @@ public:
     void OnStart() override;
     void OnLateUpdate() override;
     void OnDestroy() override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 
     void ShowSettings();
     void HideSettings();

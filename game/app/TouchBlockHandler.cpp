@@ -10,10 +10,9 @@ void TouchBlockHandler::BlockTouch(bool value) {
 
 bool TouchBlockHandler::IsTouchEnabled() const { return touchBlockPanel && touchBlockPanel->activeSelf(); }
 
-bool TouchBlockHandler::CallMethod(std::string_view name, const engine::MethodArg& arg) {
-    if (name != "BlockTouch") return false;
-    BlockTouch(arg.kind == engine::MethodArg::Kind::Bool ? arg.b : arg.i != 0);
-    return true;
+void TouchBlockHandler::Fields(engine::FieldVisitor& v) {
+    v("touchBlockPanel", touchBlockPanel);
+    v.Method("BlockTouch", [this](bool value) { BlockTouch(value); });
 }
 
 TOBBI_REGISTER_COMPONENT(TouchBlockHandler);

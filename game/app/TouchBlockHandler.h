@@ -12,9 +12,8 @@ public:
 
     engine::Ref<engine::SceneObject> touchBlockPanel;
 
-    void Fields(engine::FieldVisitor& v) override { v("touchBlockPanel", touchBlockPanel); }
+    void Fields(engine::FieldVisitor& v) override;
     void OnStart() override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 
     void BlockTouch(bool value);
     // True while touches are blocked (the panel is up).

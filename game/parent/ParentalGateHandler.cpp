@@ -35,6 +35,9 @@ void ParentalGateHandler::Fields(FieldVisitor& v) {
     v("questionText", questionText);
     v("keypad", keypad);
     v("restNotice", restNotice);
+    v.Method("HideParentalGate", [this] { HideParentalGate(); });
+    v.Method("OnButtonClicked", [this](int number) { OnButtonClicked(number); });
+    v.Method("ResetParentalGate", [this] { ResetParentalGate(); });
 }
 
 int ParentalGateHandler::CurrentYear() {
@@ -67,14 +70,6 @@ void ParentalGateHandler::OnStart() {
 void ParentalGateHandler::OnUpdate() {
     // The countdown ticks while the gate is up, and the keypad wakes when the rest is over.
     if ((_showingRest || IsResting()) && parentalGate && parentalGate->activeInHierarchy()) RefreshView();
-}
-
-bool ParentalGateHandler::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "HideParentalGate") HideParentalGate();
-    else if (name == "OnButtonClicked") OnButtonClicked(arg.i);
-    else if (name == "ResetParentalGate") ResetParentalGate();
-    else return false;
-    return true;
 }
 
 void ParentalGateHandler::ShowParentalGate(std::function<void()> onAccessGranted) {

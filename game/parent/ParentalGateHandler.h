@@ -45,7 +45,6 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void OnStart() override;
     void OnUpdate() override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 
     void ShowParentalGate(std::function<void()> onAccessGranted);
     void ResetParentalGate();

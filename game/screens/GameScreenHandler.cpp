@@ -46,21 +46,16 @@ void GameScreenHandler::Fields(FieldVisitor& v) {
     v("bgMusicArray", bgMusicArray);
     v("popSoundArray", popSoundArray);
     v("victorySoundArray", victorySoundArray);
-}
-
-bool GameScreenHandler::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "OnBackButtonClick") OnBackButtonClick();
-    else if (name == "PlayRandomBGMusic") PlayRandomBGMusic();
-    else if (name == "VictoryAnim") VictoryAnim();
-    else if (name == "VictoryConfetti") VictoryConfetti();
-    else if (name == "ShowBackButton") ShowBackButton();
-    else if (name == "HideBackButton") HideBackButton();
-    else if (name == "EnableMultiTouch") EnableMultiTouch();
-    else if (name == "Enable_UI") Enable_UI(arg.b);
-    else if (name == "TouchedMethod") TouchedMethod();
-    else if (name == "TouchAudioEndsMethod") TouchAudioEndsMethod();
-    else return Component::CallMethod(name, arg);
-    return true;
+    v.Method("OnBackButtonClick", [this] { OnBackButtonClick(); });
+    v.Method("PlayRandomBGMusic", [this] { PlayRandomBGMusic(); });
+    v.Method("VictoryAnim", [this] { VictoryAnim(); });
+    v.Method("VictoryConfetti", [this] { VictoryConfetti(); });
+    v.Method("ShowBackButton", [this] { ShowBackButton(); });
+    v.Method("HideBackButton", [this] { HideBackButton(); });
+    v.Method("EnableMultiTouch", [this] { EnableMultiTouch(); });
+    v.Method("Enable_UI", [this](bool on) { Enable_UI(on); });
+    v.Method("TouchedMethod", [this] { TouchedMethod(); });
+    v.Method("TouchAudioEndsMethod", [this] { TouchAudioEndsMethod(); });
 }
 
 // --- lifecycle ---------------------------------------------------------------------------------

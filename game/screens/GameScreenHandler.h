@@ -67,7 +67,6 @@ public:
     static inline engine::Event<> OnTouched;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;

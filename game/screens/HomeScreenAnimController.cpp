@@ -14,13 +14,8 @@ void HomeScreenAnimController::Fields(FieldVisitor& v) {
     v("endZoomVal", endZoomVal);
     v("fadeOutStartPercentage", fadeOutStartPercentage);
     v("endFadeVal", endFadeVal);
-}
-
-bool HomeScreenAnimController::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "PerformAnim") PerformAnim();
-    else if (name == "SetInit") SetInit(arg.b);
-    else return false;
-    return true;
+    v.Method("PerformAnim", [this] { PerformAnim(); });
+    v.Method("SetInit", [this](bool value) { SetInit(value); });
 }
 
 void HomeScreenAnimController::OnStart() {

@@ -28,7 +28,6 @@ public:
     std::vector<engine::Ref<engine::CanvasGroup>> allCanvasGroup;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnStart() override;
 
     void PerformAnim();

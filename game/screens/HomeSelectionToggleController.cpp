@@ -21,19 +21,14 @@ void HomeSelectionToggleController::Fields(FieldVisitor& v) {
     v("selScreenBalloonMethodGameobject", selScreenBalloonMethodGameobject);
     v("selScreenBalloonSpawnnerScript", selScreenBalloonSpawnnerScript);
     v("moreAppsGo", moreAppsGo);
-}
-
-bool HomeSelectionToggleController::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "SetMoreAppsVisibility") SetMoreAppsVisibility(arg.b);
-    else if (name == "OnSceneReveal") OnSceneReveal();
-    else if (name == "SetHomeScreen") SetHomeScreen(arg.b);
-    else if (name == "SetSelScreen") SetSelScreen(arg.b);
-    else if (name == "SetSelScreenBalloonMethodGo") SetSelScreenBalloonMethodGo(arg.b);
-    else if (name == "SetInitSelectionScreen") SetInitSelectionScreen(arg.b);
-    else if (name == "SetDisableHomeScreen") SetDisableHomeScreen(arg.b);
-    else if (name == "PerformAnimMethod") PerformAnimMethod();
-    else return false;
-    return true;
+    v.Method("SetMoreAppsVisibility", [this](bool value) { SetMoreAppsVisibility(value); });
+    v.Method("OnSceneReveal", [this] { OnSceneReveal(); });
+    v.Method("SetHomeScreen", [this](bool value) { SetHomeScreen(value); });
+    v.Method("SetSelScreen", [this](bool value) { SetSelScreen(value); });
+    v.Method("SetSelScreenBalloonMethodGo", [this](bool value) { SetSelScreenBalloonMethodGo(value); });
+    v.Method("SetInitSelectionScreen", [this](bool value) { SetInitSelectionScreen(value); });
+    v.Method("SetDisableHomeScreen", [this](bool value) { SetDisableHomeScreen(value); });
+    v.Method("PerformAnimMethod", [this] { PerformAnimMethod(); });
 }
 
 void HomeSelectionToggleController::OnCreate() {

@@ -28,7 +28,6 @@ public:
     static inline HomeSelectionToggleController* instance = nullptr;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;

@@ -38,17 +38,12 @@ void PirrowSelectionScreenAnimController::Fields(FieldVisitor& v) {
     v("midContentChildEndScale", midContentChildEndScale);
     v("scrollSpeed", scrollSpeed);
     v("midViewPortParent", midViewPortParent);
-}
-
-bool PirrowSelectionScreenAnimController::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "PerformAnim") PerformAnim(arg.f);
-    else if (name == "SpeedMultiplierMethod") SpeedMultiplierMethod(arg.f);
-    else if (name == "StartBalloonMoveUpAnim") StartBalloonMoveUpAnim();
-    else if (name == "StartMidContentChildAnim") StartMidContentChildAnim();
-    else if (name == "ShakeTween") ShakeTween();
-    else if (name == "DisableHomeScreen") DisableHomeScreen();
-    else return false;
-    return true;
+    v.Method("PerformAnim", [this](float delay) { PerformAnim(delay); });
+    v.Method("SpeedMultiplierMethod", [this](float multiplier) { SpeedMultiplierMethod(multiplier); });
+    v.Method("StartBalloonMoveUpAnim", [this] { StartBalloonMoveUpAnim(); });
+    v.Method("StartMidContentChildAnim", [this] { StartMidContentChildAnim(); });
+    v.Method("ShakeTween", [this] { ShakeTween(); });
+    v.Method("DisableHomeScreen", [this] { DisableHomeScreen(); });
 }
 
 void PirrowSelectionScreenAnimController::OnStart() {

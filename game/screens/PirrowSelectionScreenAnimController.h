@@ -33,7 +33,6 @@ public:
     static constexpr float SCROLL_VIEW_ENTER_TIME = 1.2f;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnStart() override;
 
     void PerformAnim(float speedMultiplier);

@@ -2,6 +2,7 @@
 
 #include "balloons/core/BalloonMainMovement.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
 
 void SelectionScreenBalloonParentScript::OnCreate() {
     // The movement sits on the balloon itself or, in some artwork, on the balloon's body below it.
@@ -10,10 +11,8 @@ void SelectionScreenBalloonParentScript::OnCreate() {
     balloonMainMovementScript = movement;
 }
 
-bool SelectionScreenBalloonParentScript::CallMethod(std::string_view name, const engine::MethodArg&) {
-    if (name != "StartBalloonMoveUpAnim") return false;
-    StartBalloonMoveUpAnim();
-    return true;
+void SelectionScreenBalloonParentScript::Fields(engine::FieldVisitor& v) {
+    v.Method("StartBalloonMoveUpAnim", [this] { StartBalloonMoveUpAnim(); });
 }
 
 void SelectionScreenBalloonParentScript::StartBalloonMoveUpAnim() {

@@ -15,7 +15,7 @@ public:
     engine::Ref<BalloonMainMovement> balloonMainMovementScript;
 
     void OnCreate() override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+    void Fields(engine::FieldVisitor& v) override;
 
     void StartBalloonMoveUpAnim();
 };

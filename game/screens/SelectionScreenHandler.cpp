@@ -27,14 +27,9 @@ void SelectionScreenHandler::Fields(FieldVisitor& v) {
     v("interpromotionalAppsToHideArray", interpromotionalAppsToHideArray);
     v("tileTemplate", tileTemplate);
     v("tileParent", tileParent);
-}
-
-bool SelectionScreenHandler::CallMethod(std::string_view name, const MethodArg&) {
-    if (name == "OnBackButtonPress") OnBackButtonPress();
-    else if (name == "RateUsLogic") RateUsLogic();
-    else if (name == "InterpromotionalHideMethod") InterpromotionalHideMethod();
-    else return false;
-    return true;
+    v.Method("OnBackButtonPress", [this] { OnBackButtonPress(); });
+    v.Method("RateUsLogic", [this] { RateUsLogic(); });
+    v.Method("InterpromotionalHideMethod", [this] { InterpromotionalHideMethod(); });
 }
 
 void SelectionScreenHandler::OnCreate() {
@@ -193,10 +188,13 @@ Routine SelectionScreenHandler::BuildTiles() {
         const ButtonData& row = rows[p.row];
         const std::shared_ptr<Sprite> icon = p.icon.Result();
         const std::shared_ptr<Sprite> tile = p.tile.Result();
-        if (!icon || (!row.tileSprite.empty() && !tile)) {
-            rowError(p.row, "its picture " + Quoted(icon ? row.tileSprite : row.iconSprite) + " cannot be loaded");
-            continue;
-        }
+        // A picture that cannot be loaded costs the tile its picture, not the child its game.
+        for (const auto& [picture, ok] : {std::pair{&row.iconSprite, icon != nullptr},
+                                          std::pair{&row.tileSprite, row.tileSprite.empty() || tile != nullptr}})
+            if (!ok)
+                log::Error("Selection screen: row " + std::to_string(p.row) + " of " + CATEGORY_JSON_FILE + " (" +
+                           Quoted(row.categoryName) + "): its picture " + Quoted(*picture) +
+                           " cannot be loaded; left empty");
         SceneObject* made = Clone(*tileTemplate, &tileParent->transform());
         if (!made) {
             rowError(p.row, "the tile template cannot be copied");
@@ -206,7 +204,10 @@ Routine SelectionScreenHandler::BuildTiles() {
         if (tile)
             if (auto* image = made->GetComponent<Image>()) image->sprite = tile;
         if (Transform* child = made->transform().Find(kIconChild))
-            if (auto* image = child->gameObject().GetComponent<Image>()) image->sprite = icon;
+            if (auto* image = child->gameObject().GetComponent<Image>()) {
+                image->sprite = icon;
+                if (!icon) image->color.a = 0;  // no white square where the picture should be
+            }
         if (Transform* child = made->transform().Find(kLabelChild))
             if (auto* text = child->gameObject().GetComponent<Text>()) text->text = row.label;
         if (auto* button = made->GetComponent<Button>()) {

@@ -42,7 +42,6 @@ public:
     engine::Ref<engine::SceneObject> tileParent;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;

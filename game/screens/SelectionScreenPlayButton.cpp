@@ -5,16 +5,15 @@
 #include "engine/render/Camera.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "screens/HomeSelectionToggleController.h"
 
 using namespace engine;
 
-bool SelectionScreenPlayButton::CallMethod(std::string_view name, const MethodArg&) {
-    if (name != "PlayButtonMethod") return false;
-    PlayButtonMethod();
-    return true;
+void SelectionScreenPlayButton::Fields(FieldVisitor& v) {
+    v.Method("PlayButtonMethod", [this] { PlayButtonMethod(); });
 }
 
 void SelectionScreenPlayButton::OnStart() {

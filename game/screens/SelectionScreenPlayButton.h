@@ -13,7 +13,7 @@ public:
     engine::Ref<engine::SceneObject> _raycastHitGO;  // the "Player" object the touch began on
     bool playButtonTapped = false;
 
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+    void Fields(engine::FieldVisitor& v) override;
     void OnStart() override;
     void OnUpdate() override;
 

@@ -4,11 +4,10 @@
 #include "app/PluginManager.h"
 #include "engine/content/ComponentRegistry.h"
 
-bool UiButtonClickHandler::CallMethod(std::string_view name, const engine::MethodArg&) {
-    if (name == "OnClickSettingsButton") OnClickSettingsButton();
-    else if (name == "OnClickPlayButton") OnClickPlayButton();
-    else return false;
-    return true;
+void UiButtonClickHandler::Fields(engine::FieldVisitor& v) {
+    v("_playButtonClip", _playButtonClip);
+    v.Method("OnClickSettingsButton", [this] { OnClickSettingsButton(); });
+    v.Method("OnClickPlayButton", [this] { OnClickPlayButton(); });
 }
 
 void UiButtonClickHandler::OnClickSettingsButton() {

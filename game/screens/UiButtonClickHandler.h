@@ -12,8 +12,7 @@ public:
 
     std::shared_ptr<engine::AudioClip> _playButtonClip;
 
-    void Fields(engine::FieldVisitor& v) override { v("_playButtonClip", _playButtonClip); }
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
+    void Fields(engine::FieldVisitor& v) override;
 
     void OnClickSettingsButton();
     void OnClickPlayButton();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "engine/platform/Analytics.h"
 #include "engine/core/Log.h"
 
@@ -40,9 +41,6 @@ bool IsUtcTimestamp(const std::string& t) {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("tobbi-analytics-") + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
         file = dir / "logs" / "analytics.jsonl";
         token_ = engine::log::AddListener([this](const engine::LogLine& l) {
             if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
@@ -50,11 +48,10 @@ protected:
     }
     void TearDown() override {
         engine::log::RemoveListener(token_);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
-    fs::path dir;
+    TempFolder folder{"tobbi-analytics"};
+    fs::path dir = folder.path();
     fs::path file;
     std::vector<std::string> errors;
 

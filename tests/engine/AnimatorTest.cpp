@@ -84,19 +84,24 @@ struct Tinted : Component {
     }
 };
 
-// Answers every method but those named "Missing..."; records calls and runs a hook on each.
+// Declares the methods the clips below call (but not "MissingMethod"); records calls and runs a
+// hook on each.
 struct Listener : Component {
     TOBBI_COMPONENT(Listener)
     std::vector<std::string> calls;
     std::function<void(std::string_view)> hook;
-    bool CallMethod(std::string_view name, const MethodArg& arg) override {
-        if (name.starts_with("Missing")) return false;
+    void Fields(FieldVisitor& v) override {
+        for (const char* name : {"AfterVanish", "Begin", "Beyond", "Drop", "Early", "End", "IdleStart", "Late",
+                                 "OnLoadingAnimationComplete", "OnLoadingAnimationStart", "Replay", "RiseStart",
+                                 "Skipped", "SlideStart", "Tap", "TooLate", "Vanish"})
+            v.Method(name, [this, name](const MethodArg& arg) { Record(name, arg); });
+    }
+    void Record(std::string_view name, const MethodArg& arg) {
         std::string entry(name);
         if (arg.kind == MethodArg::Kind::Int) entry += ":" + std::to_string(arg.i);
         if (arg.kind == MethodArg::Kind::String) entry += ":" + arg.s;
         calls.push_back(entry);
         if (hook) hook(name);
-        return true;
     }
     long Count(const std::string& name) const { return std::count(calls.begin(), calls.end(), name); }
 };

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
@@ -55,10 +56,6 @@ std::vector<float> Mix(AudioMixer& mixer, int frames) {
     std::vector<float> out(static_cast<std::size_t>(frames) * 2, 99.0f);  // Mix must overwrite
     mixer.Mix(out.data(), frames);
     return out;
-}
-
-std::filesystem::path TempFile(const std::string& name) {
-    return std::filesystem::temp_directory_path() / ("tobbi-audio-" + std::to_string(getpid()) + "-" + name);
 }
 
 }  // namespace
@@ -350,14 +347,14 @@ TEST(AudioClip, ResamplesToTheMixerRateOnceAtLoadAndKeepsTheLength) {
     // 0.1 s of a ramp at 24 kHz: twice as many frames at 48 kHz, odd ones half-way between.
     std::vector<float> ramp;
     for (int i = 0; i < 2400; ++i) ramp.push_back(i / 4096.0f);
-    const auto path = TempFile("ramp.wav");
+    const TempFolder folder("tobbi-audio");
+    const auto path = folder / "ramp.wav";
     {
         const auto bytes = MakeWav({"ramp", 1, 16, 1}, 24000, ramp);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
     }
     auto clip = AudioClip::LoadFile(path);
-    std::filesystem::remove(path);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->FrameCount(), 4800u);
     EXPECT_NEAR(clip->Length(), 0.1f, 1e-6);
@@ -377,11 +374,11 @@ TEST(AudioClip, TruncatedWavDataLoadsTheFramesThatArePresent) {
 
 TEST(AudioClip, LoadsOggVorbisMadeBySox) {
     if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
-    const auto path = TempFile("tone.ogg");
+    const TempFolder folder("tobbi-audio");
+    const auto path = folder / "tone.ogg";
     const std::string cmd = "sox -n -r 44100 -c 1 '" + path.string() + "' synth 0.5 sine 440 vol 0.5 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
     auto clip = AudioClip::LoadFile(path);
-    std::filesystem::remove(path);
     ASSERT_NE(clip, nullptr);
     EXPECT_NEAR(clip->Length(), 0.5f, 0.01f);
     float peak = 0;
@@ -438,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioClip, MissingFileGivesNullAndOneErrorNamingIt) {
     LogCapture capture;
-    const auto path = TempFile("does-not-exist.wav");
+    const TempFolder folder("tobbi-audio");
+    const auto path = folder / "does-not-exist.wav";
     EXPECT_EQ(AudioClip::LoadFile(path), nullptr);
     ASSERT_EQ(capture.Count(LogLevel::Error), 1);
     EXPECT_NE(capture.lines.back().text.find(path.string()), std::string::npos);

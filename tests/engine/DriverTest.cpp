@@ -22,6 +22,7 @@
 #include "engine/content/Fields.h"
 #include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
+#include "TempFolder.h"
 #include "engine/render/Texture.h"
 
 extern char** environ;
@@ -79,14 +80,8 @@ ProgramRun RunScript(const std::string& script, const fs::path& dir, std::vector
 
 class DriverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tobbi-driver-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    TempFolder folder{"tobbi-driver"};
+    fs::path dir = folder.path();
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "Watchdog.h"
 #include "engine/backend/Host.h"
 #include "engine/core/StaticState.h"
@@ -43,14 +44,6 @@ void WriteFile(const fs::path& p, const std::string& text) {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tobbi-prefs-") + std::to_string(::getpid()) + "-" +
-                           info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         file = dir / "prefs.json";
         token_ = engine::log::AddListener([this](const engine::LogLine& l) {
             if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
@@ -59,8 +52,6 @@ protected:
     }
     void TearDown() override {
         engine::log::RemoveListener(token_);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     std::vector<fs::path> AsideFiles() const {
@@ -70,7 +61,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    TempFolder folder{"tobbi-prefs"};
+    fs::path dir = folder.path();
     fs::path file;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;

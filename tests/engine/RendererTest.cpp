@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/core/Log.h"
@@ -58,13 +59,6 @@ constexpr Rgba8 kBlack{0, 0, 0, 255};
     return ::testing::AssertionSuccess();
 }
 
-std::filesystem::path ScratchDir(const std::string& name) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("renderer-test-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // Every pixel different, alpha included, so a swapped channel or a shifted row shows.
 std::shared_ptr<Texture> Pattern(int w, int h, int seed = 0) {
     auto t = Texture::Create(w, h);
@@ -101,7 +95,7 @@ TEST(TextureTest, PngRoundTripKeepsEveryPixel) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_TRUE(SamePixels(*original, *decoded));
 
-    const auto dir = ScratchDir("png");
+    const TempFolder dir("tobbi-renderer");
     const auto path = dir / "picture.png";
     ASSERT_TRUE(original->SavePng(path));
     const auto loaded = Texture::LoadPng(path);
@@ -110,14 +104,14 @@ TEST(TextureTest, PngRoundTripKeepsEveryPixel) {
     // Saving over an existing file replaces it, and the temporary file is gone.
     ASSERT_TRUE(Pattern(5, 5, 9)->SavePng(path));
     EXPECT_EQ(Texture::LoadPng(path)->Width(), 5);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(TextureTest, BadInputGivesNothingAndOneErrorLine) {
     const auto png = Pattern(16, 16)->EncodePng();
     const std::vector<uint8_t> truncated(png.begin(), png.begin() + png.size() / 2);
     const std::vector<uint8_t> garbage(300, 0x5A);
-    const auto dir = ScratchDir("bad");
+    const TempFolder dir("tobbi-renderer");
 
     struct Case {
         const char* what;
@@ -689,7 +683,8 @@ TEST_F(RenderTest, RenderTargetIsReadBackAndDrawable) {
 TEST_F(RenderTest, ScreenshotSavesTheFrame) {
     list.AddRect({0, 0, 160, 180}, Color(1, 0, 0), {});
     renderer->Render(list, Color(0, 0, 1));
-    const auto path = ScratchDir("shot") / "frame.png";
+    const TempFolder dir("tobbi-renderer");
+    const auto path = dir / "frame.png";
     ASSERT_TRUE(renderer->Screenshot(path));
     renderer->Present();
     const auto shot = Texture::LoadPng(path);

@@ -1,13 +1,20 @@
 // Templates and scenes from JSON: every field kind, references, nested instances, clones, dumps, errors.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/content/Assets.h"
 #include "engine/content/Catalog.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
+#include "engine/loaders/MediaLoaders.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 
 using namespace engine;
 
@@ -18,7 +25,12 @@ int g_probeCreates = 0;
 struct TemplateProbe : Component {
     TOBBI_COMPONENT(TemplateProbe)
     int value = 0;
-    void Fields(FieldVisitor& v) override { v("value", value); }
+    std::string said;
+    void Fields(FieldVisitor& v) override {
+        v("value", value);
+        v.Method("Bump", [this](int by) { value += by; });
+        v.Method("Say", [this](std::string word) { said = std::move(word); });
+    }
     void OnCreate() override { ++g_probeCreates; }
 };
 TOBBI_REGISTER_COMPONENT(TemplateProbe);
@@ -332,6 +344,16 @@ TEST_F(TemplateTest, ABadTemplateIsReportedOnceAndLeavesNothingBehind) {
         {"missing nested template",
          R"({"name":"Root","components":[{"type":"TemplateProbe"}],"children":[{"template":"/Nope.template.json","name":"X"}]})",
          "object 'Root/X': template '/Nope.template.json': No asset found"},
+        {"call to an unknown method",
+         R"({"name":"Root","components":[{"type":"TemplateProbe"},{"type":"Button","fields":{"onClick":[{"target":"Panel","method":"Bump"},{"target":"Panel","method":"Bumpp"}]}}],
+             "children":[{"name":"Panel","components":[{"type":"TemplateProbe"}]}]})",
+         "object 'Root': component 'Button': field 'onClick[1]': no method 'Bumpp' on 'Root/Panel'"},
+        {"call to a component the target does not have",
+         R"({"name":"Root","components":[{"type":"TemplateProbe"},{"type":"Button","fields":{"onClick":[{"target":".","component":"TemplateTicker","method":"Bump"}]}}]})",
+         "object 'Root': component 'Button': field 'onClick[0]': no component 'TemplateTicker' on 'Root' for method 'Bump'"},
+        {"animation event no component on its object declares",
+         R"({"name":"Root","components":[{"type":"TemplateProbe"},{"type":"Animator","fields":{"controller":[{"name":"Idle","clip":{"events":[{"time":0,"function":"Bump"},{"time":0.5,"function":"Vanish"}]}}]}}]})",
+         "object 'Root': component 'Animator': field 'controller[0].clip.events[1]': no method 'Vanish' on 'Root'"},
         {"bad nested override",
          R"({"name":"Root","components":[{"type":"TemplateProbe"}],"children":[{"template":"/Star.template.json","name":"S","overrides":{"Glow#TemplateProbe":{"valeu":1}}}]})",
          "object 'Root/S': override 'Glow#TemplateProbe': unknown field 'valeu'"},
@@ -353,6 +375,78 @@ TEST_F(TemplateTest, ABadTemplateIsReportedOnceAndLeavesNothingBehind) {
         EXPECT_TRUE(Logged(std::string("Template 'templates/Bad.template.json': ") + c.message))
             << (logs.empty() ? std::string("(no log)") : logs.back().text);
     }
+}
+
+TEST_F(TemplateTest, AuthoredCallsRunTheDeclaredMethodWithTheirArgumentInInstancesAndClones) {
+    auto tmpl = ParseTemplate(R"({"name":"Root","components":[
+        {"type":"Button","fields":{"onClick":[{"target":"Panel","method":"Bump","argKind":"int","int":5},
+                                              {"target":"Panel","component":"TemplateProbe","method":"Say","argKind":"string","string":"hi"}]}},
+        {"type":"Animator","fields":{"controller":[{"name":"Idle","clip":{"length":1,"events":[{"time":0,"function":"Bump","argKind":"int","int":2}]}}]}},
+        {"type":"TemplateProbe"}],
+      "children":[{"name":"Panel","components":[{"type":"TemplateProbe"}]}]})",
+                              "templates/Calls.template.json");
+    ASSERT_NE(tmpl, nullptr);
+    SceneObject* root = Instantiate(*tmpl);
+    ASSERT_NE(root, nullptr);
+    TemplateProbe* panel = Child(root, "Panel")->GetComponent<TemplateProbe>();
+    root->GetComponent<Button>()->Press();
+    EXPECT_EQ(panel->value, 5);
+    EXPECT_EQ(panel->said, "hi");
+    Frames(1);  // the animation event calls its own object
+    EXPECT_EQ(root->GetComponent<TemplateProbe>()->value, 2);
+
+    // A copy's calls point into the copy (whose probe starts from the original's value).
+    SceneObject* copy = Clone(*root);
+    ASSERT_NE(copy, nullptr);
+    copy->GetComponent<Button>()->Press();
+    EXPECT_EQ(Child(copy, "Panel")->GetComponent<TemplateProbe>()->value, 10);
+    EXPECT_EQ(panel->value, 5);
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(TemplateTest, AMissingOrDamagedPictureOrSoundLeavesItsFieldEmptyWithOneErrorLine) {
+    // A second root lists a picture with no file and a sound whose file is not a sound.
+    const std::filesystem::path root = dataDir / "media";
+    std::filesystem::create_directories(root / "audio");
+    std::ofstream(root / "catalog.json") << R"({"assets":[
+        {"path":"Assets/Sprites/Gone.png","file":"pictures/Gone.png","label":"Sprites","kind":"sprite"},
+        {"path":"Assets/Audios/Broken.ogg","file":"audio/Broken.ogg","label":"Audios","kind":"audio"}]})";
+    std::ofstream(root / "audio/Broken.ogg") << "not a sound";
+    RegisterMediaLoaders(*catalog);
+    ASSERT_TRUE(catalog->Open({std::string(TOBBI_SOURCE_DIR) + "/tests/data/catalog", root}));
+    auto tmpl = ParseTemplate(R"({"name":"Root","components":[
+        {"type":"SpriteRenderer","fields":{"sprite":"Assets/Sprites/Gone.png"}},
+        {"type":"AudioSource","fields":{"clip":"Assets/Audios/Broken.ogg"}},
+        {"type":"TemplateProbe","fields":{"value":3}}]})",
+                              "templates/Media.template.json");
+    ASSERT_NE(tmpl, nullptr);
+    logs.clear();
+    SceneObject* first = Instantiate(*tmpl);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetComponent<SpriteRenderer>()->sprite, nullptr);
+    EXPECT_EQ(first->GetComponent<AudioSource>()->clip(), nullptr);
+    EXPECT_EQ(first->GetComponent<TemplateProbe>()->value, 3);
+    EXPECT_EQ(CountLogged("Template 'templates/Media.template.json': object 'Root': component 'SpriteRenderer': "
+                          "field 'sprite': File 'pictures/Gone.png' of 'Assets/Sprites/Gone.png' was not found"),
+              1);
+    EXPECT_EQ(CountLogged("component 'AudioSource': field 'clip': Could not load 'Assets/Audios/Broken.ogg'"), 1);
+
+    // Later instances say nothing new; records read from JSON degrade the same way.
+    logs.clear();
+    ASSERT_NE(Instantiate(*tmpl), nullptr);
+    EXPECT_EQ(ErrorCount(), 0);
+    struct Tile {
+        std::shared_ptr<Sprite> picture;
+        int order = 0;
+        void Fields(FieldVisitor& v) {
+            v("picture", picture);
+            v("order", order);
+        }
+    } tile;
+    std::string error;
+    EXPECT_TRUE(FromJson(R"({"picture":"Assets/Sprites/Gone.png","order":4})", tile, &error)) << error;
+    EXPECT_EQ(tile.order, 4);
+    EXPECT_EQ(CountLogged("field 'picture': File 'pictures/Gone.png' of 'Assets/Sprites/Gone.png' was not found"), 1);
 }
 
 TEST_F(TemplateTest, ScenesBuildFromTheirFilesWithReferencesAcrossRoots) {

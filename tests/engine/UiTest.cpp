@@ -23,15 +23,16 @@ using namespace engine;
 
 namespace {
 
-// Answers every method and remembers the calls (with a bool argument when there is one).
+// Declares the methods the controls below call and remembers the calls (with a bool argument when
+// there is one).
 struct Recorder : Component {
     TOBBI_COMPONENT(Recorder)
     std::vector<std::string> calls;
-    bool CallMethod(std::string_view name, const MethodArg& arg) override {
-        std::string entry(name);
-        if (arg.kind == MethodArg::Kind::Bool) entry += arg.b ? ":true" : ":false";
-        calls.push_back(entry);
-        return true;
+    void Fields(FieldVisitor& v) override {
+        v.Method("StartGame", [this] { calls.push_back("StartGame"); });
+        v.Method("SetSound", [this](const MethodArg& arg) {
+            calls.push_back(std::string("SetSound") + (arg.kind == MethodArg::Kind::Bool ? (arg.b ? ":true" : ":false") : ""));
+        });
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "game/TestBalloon.h"
 #include "balloons/core/BalloonDataSO.h"
 #include "balloons/core/BalloonDataSetter.h"
 #include "balloons/core/BalloonEffectDirection.h"
@@ -35,43 +36,18 @@ std::shared_ptr<engine::AudioClip> MakeClip(const std::string& name) {
     return engine::AudioClip::FromSamples(name, {0, 0});
 }
 
-// A balloon as the template builds it: body, thread, attachment, one more tinted part.
-struct Balloon {
-    engine::SceneObject* root = nullptr;
-    BalloonDataSetter* setter = nullptr;
-    BalloonTapHandler* tap = nullptr;
-    BalloonMainMovement* move = nullptr;
-    BalloonEffectDirection* sway = nullptr;
-    engine::SpriteRenderer* body = nullptr;
-    engine::SpriteRenderer* thread = nullptr;
-    engine::SpriteRenderer* attachment = nullptr;
+// The test balloon with its pictures, and one more tinted part.
+struct Balloon : TestBalloon {
     engine::SpriteRenderer* ribbon = nullptr;
 };
 
 class BalloonDataTest : public TestWorld {
 protected:
     Balloon MakeBalloon() {
-        Balloon b;
-        b.root = Make("Balloon");
-        b.setter = b.root->AddComponent<BalloonDataSetter>();
-        b.tap = b.root->AddComponent<BalloonTapHandler>();
-        b.tap->isPopAudioFromGameScreenHandler = false;  // the data's clip is the pop sound itself
-        b.move = b.root->AddComponent<BalloonMainMovement>();
-        b.sway = b.root->AddComponent<BalloonEffectDirection>();
-        b.body = Make("Body", b.root)->AddComponent<engine::SpriteRenderer>();
+        Balloon b{TestBalloon::Of(engine::Instantiate(*balloonTemplate))};
         b.body->sprite = templateSprite;
-        b.thread = Make("Thread", b.root)->AddComponent<engine::SpriteRenderer>();
-        engine::SceneObject* attachmentObject = Make("Attachment", b.root);
-        b.attachment = attachmentObject->AddComponent<engine::SpriteRenderer>();
         b.attachment->sprite = templateSprite;
         b.ribbon = Make("Ribbon", b.root)->AddComponent<engine::SpriteRenderer>();
-        b.tap->attachmentGameobject = attachmentObject;
-        b.setter->balloonSpriteRenderer = b.body;
-        b.setter->threadSpriteRenderer = b.thread;
-        b.setter->balloonTapHandler = b.tap;
-        b.setter->balloonAttachmentSpriteRenderer = b.attachment;
-        b.setter->balloonMainMovement = b.move;
-        b.setter->balloonEffectDirection = b.sway;
         b.setter->balloonOtherSpriteRenderersToGetColored = {b.ribbon};
         return b;
     }
@@ -107,6 +83,9 @@ protected:
     }
 
     std::shared_ptr<engine::Sprite> templateSprite = MakeSprite("template");
+    // The data's clip is the pop sound itself.
+    std::shared_ptr<engine::TemplateAsset> balloonTemplate =
+        BalloonTemplate(R"("isPopAudioFromGameScreenHandler": false)");
     BalloonDataSO set;
     BalloonData entry;
 };

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
+#include "game/TestBalloon.h"
 #include "app/AudioHandler.h"
 #include "app/PluginManager.h"
 #include "app/SoundManager.h"
@@ -50,26 +51,6 @@ constexpr const char* kCatalog = R"({"assets": [
   {"path": "Assets/GamePrefabs/Variant_1.template.json", "file": "Variant_1.template.json", "label": "GamePrefabs", "kind": "template"}
 ]})";
 
-// A letter balloon: the game's pop sound plus the letter's voice.
-constexpr const char* kBalloon = R"({
-  "name": "Balloon",
-  "components": [
-    {"type": "BalloonDataSetter", "fields": {"balloonSpriteRenderer": "Body", "threadSpriteRenderer": "Thread",
-      "balloonTapHandler": ".", "balloonAttachmentSpriteRenderer": "Attachment", "balloonMainMovement": ".",
-      "balloonEffectDirection": "."}},
-    {"type": "BalloonTapHandler", "fields": {"attachmentGameobject": "Attachment", "isVoiceOvers": true,
-      "popEffectPrefab": "Assets/GamePrefabs/PopEffect.template.json"}},
-    {"type": "BalloonMainMovement"},
-    {"type": "BalloonEffectDirection"},
-    {"type": "CircleCollider2D", "fields": {"radius": 0.6}}
-  ],
-  "children": [
-    {"name": "Body", "components": [{"type": "SpriteRenderer"}]},
-    {"name": "Thread", "position": [0, -1, 0], "components": [{"type": "SpriteRenderer"}]},
-    {"name": "Attachment", "position": [0, -1.8, 0], "components": [{"type": "SpriteRenderer"}]}
-  ]
-})";
-
 constexpr const char* kPopEffect = R"({
   "name": "PopEffect",
   "components": [
@@ -95,7 +76,9 @@ protected:
         const std::filesystem::path content = dataDir / "content";
         std::filesystem::create_directories(content);
         WriteFile(content / "catalog.json", kCatalog);
-        WriteFile(content / "Balloon.template.json", kBalloon);
+        // A letter balloon: the game's pop sound plus the letter's voice.
+        WriteFile(content / "Balloon.template.json",
+                  BalloonTemplateJson(R"("isVoiceOvers": true, "popEffectPrefab": "Assets/GamePrefabs/PopEffect.template.json")"));
         WriteFile(content / "PopEffect.template.json", kPopEffect);
         WriteFile(content / "Variant_0.template.json", R"({"name": "Variant_0"})");
         WriteFile(content / "Variant_1.template.json", R"({"name": "Variant_1"})");

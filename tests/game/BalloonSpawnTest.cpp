@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "game/TestBalloon.h"
 #include "balloons/core/BalloonDataSO.h"
 #include "balloons/core/BalloonDataSetter.h"
 #include "balloons/core/BalloonFrequencyController.h"
@@ -22,25 +23,6 @@
 using namespace engine;
 
 namespace {
-
-// The parts of a balloon the spawner dresses; no pictures, no pop effect.
-constexpr const char* kBalloonTemplate = R"({
-  "name": "Balloon",
-  "components": [
-    {"type": "BalloonDataSetter", "fields": {"balloonSpriteRenderer": "Body", "threadSpriteRenderer": "Thread",
-      "balloonTapHandler": ".", "balloonAttachmentSpriteRenderer": "Attachment", "balloonMainMovement": ".",
-      "balloonEffectDirection": "."}},
-    {"type": "BalloonTapHandler", "fields": {"attachmentGameobject": "Attachment"}},
-    {"type": "BalloonMainMovement"},
-    {"type": "BalloonEffectDirection"},
-    {"type": "CircleCollider2D", "fields": {"radius": 0.6}}
-  ],
-  "children": [
-    {"name": "Body", "components": [{"type": "SpriteRenderer"}]},
-    {"name": "Thread", "position": [0, -1, 0], "components": [{"type": "SpriteRenderer"}]},
-    {"name": "Attachment", "position": [0, -1.8, 0], "components": [{"type": "SpriteRenderer"}]}
-  ]
-})";
 
 constexpr float kBottomY = -7.5f;             // the spawner's default height of random spawns
 constexpr float kRange = 1280.0f / 720 * 5.76f - 1.5f;  // half-width of the spawn range on 1280x720
@@ -57,7 +39,7 @@ protected:
         TestWorld::SetUp();
         set = std::make_shared<BalloonDataSO>();
         set->name = "TestSet";
-        set->balloonPrefab = ParseTemplate(kBalloonTemplate, "Balloon.template.json");
+        set->balloonPrefab = BalloonTemplate();
         ASSERT_TRUE(set->balloonPrefab);
         // Each entry is told apart by the red of its recorded colour.
         for (int i = 0; i < 5; ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -15,15 +16,9 @@ using nlohmann::json;
 
 class PlayFlowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tobbi-play-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        fs::remove(dir.string() + ".log");
-    }
-    fs::path dir;
+    void TearDown() override { fs::remove(dir.string() + ".log"); }
+    TempFolder folder{"tobbi-play"};
+    fs::path dir = folder.path();
 };
 
 bool Has(const json& list, const char* key, const std::string& part) {

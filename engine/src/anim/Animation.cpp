@@ -63,6 +63,7 @@ void AnimationEvent::Fields(FieldVisitor& v) {
     v("int", intArg);
     v("float", floatArg);
     v("string", stringArg);
+    v.VisitCall(nullptr, "", function);
 }
 
 MethodArg AnimationEvent::Arg() const {

@@ -338,7 +338,7 @@ bool Animator::CallEvent(size_t index) {
     const std::shared_ptr<LifeToken> life = Life();
     SceneObject& object = gameObject();
     for (size_t i = 0; i < object.components().size(); ++i) {
-        if (object.components()[i]->CallMethod(event.function, arg)) return true;
+        if (CallMethod(*object.components()[i], event.function, arg)) return true;
         if (!life->alive) return false;
     }
     for (const auto& r : reportedMethods_)

@@ -79,7 +79,7 @@ std::shared_ptr<void> LoadData(Catalog& catalog, const fs::path& file, const Cat
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "fields") errors.push_back("unknown key '" + it.key() + "'");
     if (auto f = j.find("fields"); f != j.end()) {
-        CatalogLinker linker(&catalog);
+        CatalogLinker linker(&catalog, label);
         for (std::string& err : ReadFields(*f, [&asset](FieldVisitor& v) { asset->Fields(v); }, &linker))
             errors.push_back(std::move(err));
     }
@@ -98,7 +98,7 @@ Catalog::Catalog(Engine& engine) : engine_(engine) {
 Catalog::~Catalog() {
     engine_.RemoveModule(this);
     // Waiting routines see the loads end; callbacks (which may hold anything) are dropped.
-    for (Pending& p : pending_) {
+    for (Pending& p : pending_.TakeAll()) {
         p.state->completed.clear();
         if (p.state->done) continue;
         p.state->done = true;
@@ -261,24 +261,14 @@ std::string Catalog::PathOf(const void* asset) const {
 
 std::shared_ptr<catalog_detail::LoadState> Catalog::Request(Job job) {
     auto state = std::make_shared<catalog_detail::LoadState>();
-    pending_.push_back({state, std::move(job), engine_.time().frameCount});
+    pending_.Add({state, std::move(job)}, engine_.time().frameCount);
     return state;
 }
 
 void Catalog::OnFrameBegin() {
     if (pending_.empty()) return;
     // Only requests of earlier frames: a load never completes in the frame that asked for it.
-    const int frame = engine_.time().frameCount;
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->requestedFrame < frame) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Pending& p : due) {
+    for (Pending& p : pending_.TakeDue(engine_.time().frameCount)) {
         catalog_detail::LoadState& s = *p.state;
         if (s.done || s.released) continue;
         std::string error;

@@ -68,32 +68,17 @@ private:
 
 // Writes one int field by visiting the list again; enum fields only exist as a temporary int
 // during a visit, so a pointer kept from an earlier visit would dangle.
-class IntWriter final : public FieldVisitor {
+class IntWriter final : public SkippingVisitor {
 public:
     IntWriter(std::string_view wanted, int value) : wanted_(wanted), value_(value) {}
     bool done = false;
 
-    void Visit(std::string_view, bool&) override {}
+    using SkippingVisitor::Visit;
     void Visit(std::string_view n, int& v) override {
         if (done || n != wanted_) return;
         v = value_;
         done = true;
     }
-    void Visit(std::string_view, float&) override {}
-    void Visit(std::string_view, double&) override {}
-    void Visit(std::string_view, std::string&) override {}
-    void Visit(std::string_view, Vec2&) override {}
-    void Visit(std::string_view, Vec3&) override {}
-    void Visit(std::string_view, Color&) override {}
-    void Visit(std::string_view, Rect&) override {}
-    void VisitObjectRef(std::string_view, Ref<SceneObject>&) override {}
-    void VisitComponentRef(std::string_view, ComponentRefSlot&) override {}
-    void VisitAsset(std::string_view, AssetSlot&) override {}
-    bool BeginArray(std::string_view, size_t&) override { return false; }
-    void EndArray() override {}
-    bool BeginObject(std::string_view) override { return false; }
-    void EndObject() override {}
-    bool Reading() const override { return false; }
 
 private:
     std::string_view wanted_;

@@ -34,10 +34,8 @@ SceneObject* BuildNode(Engine& engine, PlanNode& n, Transform* parent) {
 SceneObject* Realize(Engine& engine, Planner& planner, PlanNode& root, Transform* parent,
                      std::optional<WorldPlacement> world) {
     planner.ResolveLinks();
-    if (!planner.Ok()) {
-        planner.Report();
-        return nullptr;
-    }
+    planner.Report();
+    if (!planner.Ok()) return nullptr;
     engine.BeginConstruction();
     SceneObject* o = BuildNode(engine, root, parent);
     if (world) {
@@ -64,6 +62,7 @@ SceneObject* InstantiateImpl(const TemplateAsset& asset, Transform* parent, std:
         return nullptr;
     }
     Planner planner(engine->GetModule<Catalog>(), nullptr);
+    planner.RememberMissingIn(&asset.missing);
     std::unique_ptr<PlanNode> root = planner.PlanTemplate(asset);
     if (templateWorld) world = WorldPlacement{root->position, root->rotation};
     SceneObject* built = Realize(*engine, planner, *root, parent, world);
@@ -107,10 +106,8 @@ bool BuildScene(Engine& engine, Catalog& catalog, Scene& scene) {
     Planner planner(&catalog, nullptr);
     for (const json& o : *objects) sceneRoot.children.push_back(planner.PlanObject(o, &sceneRoot, &sceneRoot, label, ""));
     planner.ResolveLinks();
-    if (!planner.Ok()) {
-        planner.Report();
-        return false;
-    }
+    planner.Report();
+    if (!planner.Ok()) return false;
     engine.BeginConstruction();
     for (auto& root : sceneRoot.children) BuildNode(engine, *root, nullptr);
     planner.ApplyLinks();

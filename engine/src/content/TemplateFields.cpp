@@ -8,6 +8,7 @@
 #include "TemplateInternal.h"
 #include "engine/content/Catalog.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace template_detail {
@@ -211,6 +212,11 @@ public:
         frames_.pop_back();
     }
     bool Reading() const override { return true; }
+    void VisitCall(const Ref<SceneObject>* target, std::string_view component, std::string_view method) override {
+        const std::string& where = frames_.back().path;
+        if (std::string e = linker_.LinkCall(where, target, component, method); !e.empty())
+            errors_.push_back((where.empty() ? std::string() : "field '" + where + "': ") + e);
+    }
 
 private:
     struct Frame {
@@ -265,6 +271,15 @@ json FloatValue(float f) {
     double d = 0;
     std::from_chars(buf, written.ptr, d);
     return d;
+}
+
+bool CanDoWithout(const Catalog& catalog, std::type_index assetType) {
+    const std::string kind = catalog.KindOf(assetType);
+    return kind == "sprite" || kind == "texture" || kind == "audio";
+}
+
+std::string LeftEmpty(const std::string& field, const std::string& error) {
+    return field + ": " + error + "; left empty";
 }
 
 json Vec3Value(Vec3 v) { return json::array({FloatValue(v.x), FloatValue(v.y), FloatValue(v.z)}); }
@@ -368,7 +383,7 @@ std::string CatalogLinker::LinkComponent(const std::string&, const std::string&,
     return "component references have no tree to point into here";
 }
 
-std::string CatalogLinker::LinkAsset(const std::string&, const std::string& value, const AssetSlot& slot) {
+std::string CatalogLinker::LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) {
     if (value.empty()) {
         slot.set(nullptr);
         return "";
@@ -376,6 +391,11 @@ std::string CatalogLinker::LinkAsset(const std::string&, const std::string& valu
     if (!catalog_) return "no catalogue to load asset '" + value + "'";
     std::string error;
     std::shared_ptr<void> asset = catalog_->LoadNow(slot.type, value, &error);
+    if (!asset && CanDoWithout(*catalog_, slot.type)) {
+        log::Error(LeftEmpty((label_.empty() ? "" : label_ + ": ") + "field '" + field + "'", error));
+        slot.set(nullptr);
+        return "";
+    }
     if (!asset) return error;
     slot.set(std::move(asset));
     return "";

@@ -28,6 +28,12 @@ using json = nlohmann::json;
 json FloatValue(float f);
 json Vec3Value(Vec3 v);
 
+// Pictures and sounds: a field whose asset of this type cannot be loaded is left empty (blank,
+// silent) with an error line, rather than refusing the whole template or scene.
+bool CanDoWithout(const Catalog& catalog, std::type_index assetType);
+// The error line for such a field.
+std::string LeftEmpty(const std::string& field, const std::string& error);
+
 std::vector<std::string> ReadFieldsImpl(const json& object, const std::function<void(FieldVisitor&)>& visit,
                                         FieldLinker& linker, std::span<const std::string_view> ignored = {},
                                         std::vector<std::string>* taken = nullptr);
@@ -93,6 +99,17 @@ struct PlanNode {
     }
 };
 
+// An authored call waiting for the tree to exist: its target must declare the method.
+struct PendingCall {
+    std::string where;
+    Component* owner = nullptr;
+    PlanNode* ownerNode = nullptr;  // the target when the call names none of its own
+    std::string field;
+    const Ref<SceneObject>* target = nullptr;
+    std::string component;
+    std::string method;
+};
+
 // A reference field waiting for the tree to exist.
 struct PendingLink {
     std::string where;
@@ -110,16 +127,19 @@ class Planner;
 
 class PlanLinker final : public FieldLinker {
 public:
-    PlanLinker(Planner& planner, PlanNode* base, Component* owner, std::string where)
-        : planner_(planner), base_(base), owner_(owner), where_(std::move(where)) {}
+    PlanLinker(Planner& planner, PlanNode* base, Component* owner, PlanNode* ownerNode, std::string where)
+        : planner_(planner), base_(base), owner_(owner), ownerNode_(ownerNode), where_(std::move(where)) {}
     std::string LinkObject(const std::string& field, const std::string& value, Ref<SceneObject>& target) override;
     std::string LinkComponent(const std::string& field, const std::string& value, const ComponentRefSlot& slot) override;
     std::string LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) override;
+    std::string LinkCall(const std::string& field, const Ref<SceneObject>* target, std::string_view component,
+                         std::string_view method) override;
 
 private:
     Planner& planner_;
     PlanNode* base_;
     Component* owner_;
+    PlanNode* ownerNode_;
     std::string where_;
 };
 
@@ -134,6 +154,7 @@ public:
     std::unique_ptr<PlanNode> PlanObject(const json& j, PlanNode* parent, PlanNode* base, const std::string& label,
                                          const std::string& parentPath, const std::string* shownName = nullptr);
 
+    // Resolves references and checks that every authored call finds its method.
     void ResolveLinks();
 
     // After the objects exist: references point at them.
@@ -141,6 +162,9 @@ public:
 
     bool Ok() const { return errors_.empty(); }
     const std::vector<std::shared_ptr<void>>& Dependencies() const { return dependencies_; }
+    // Pictures and sounds listed here are not tried again; those that fail are added.
+    void RememberMissingIn(std::vector<std::string>* missing) { missing_ = missing; }
+    // Logs the fields left empty and the errors.
     void Report() const;
 
 private:
@@ -154,14 +178,18 @@ private:
     void ApplyOverrides(const json& overrides, PlanNode& instance, PlanNode* base, const std::string& where);
 
     void PlanComponents(const json& list, PlanNode& node, PlanNode* base, const std::string& where);
+    void CheckCalls();
 
     Catalog* catalog_;
     const CloneTable* clone_;
     std::vector<std::string> errors_;
     std::vector<PendingLink> links_;
+    std::vector<PendingCall> calls_;
     std::vector<PlanNode*> order_;  // depth first, for the clone's node indices
     std::vector<std::string> templateStack_;
     std::vector<std::shared_ptr<void>> dependencies_;  // leaf assets the fields took
+    std::vector<std::string> leftEmpty_;                // fields whose picture or sound is missing
+    std::vector<std::string>* missing_ = nullptr;
 };
 
 // --- building ------------------------------------------------------------------------------------

@@ -179,6 +179,60 @@ void Planner::ResolveLinks() {
         l.node = node;
         l.target = comp;
     }
+    CheckCalls();
+}
+
+namespace {
+
+// Whether a component of `type` (any, when empty) among `components` declares `method`; `typeFound`
+// tells whether there was one of that type at all.
+template <class Range, class Get>
+bool FindsMethod(const Range& components, Get get, const std::string& type, const std::string& method,
+                 bool& typeFound) {
+    typeFound = type.empty();
+    for (const auto& entry : components) {
+        Component* c = get(entry);
+        if (!c || (!type.empty() && type != c->TypeName())) continue;
+        typeFound = true;
+        if (DeclaresMethod(*c, method)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Planner::CheckCalls() {
+    for (const PendingCall& call : calls_) {
+        if (call.method.empty()) continue;  // nothing authored yet: the call logs when it runs
+        const PlanNode* node = nullptr;
+        const SceneObject* live = nullptr;  // a clone's call to an object outside the copy
+        std::string shown;
+        if (!call.target) {
+            node = call.ownerNode;
+        } else {
+            for (const PendingLink& l : links_)
+                if (l.object == call.target) node = l.node;
+            if (!node) live = call.target->get();
+            if (!node && !live) continue;  // no target: Call() reports it when it runs
+        }
+        bool typeFound = false;
+        bool found = false;
+        if (node) {
+            found = FindsMethod(node->components, [](const PlanComponent& c) { return c.raw; }, call.component,
+                                call.method, typeFound);
+            shown = node->shownPath;
+        } else {
+            found = FindsMethod(live->components(), [](const auto& c) { return c.get(); }, call.component,
+                                call.method, typeFound);
+            shown = live->Path();
+        }
+        if (found) continue;
+        errors_.push_back(call.where + ": " +
+                          (typeFound ? "no method '" + call.method + "' on '" + shown + "'" +
+                                           (call.component.empty() ? "" : " (" + call.component + ")")
+                                     : "no component '" + call.component + "' on '" + shown + "' for method '" +
+                                           call.method + "'"));
+    }
 }
 
 void Planner::ApplyLinks() {
@@ -191,6 +245,7 @@ void Planner::ApplyLinks() {
 }
 
 void Planner::Report() const {
+    for (const std::string& line : leftEmpty_) log::Error(line);
     for (const std::string& e : errors_) log::Error(e);
 }
 
@@ -243,21 +298,27 @@ void Planner::ApplyOverrides(const json& overrides, PlanNode& instance, PlanNode
             errors_.push_back(w + ": no such component in the instance");
             continue;
         }
-        const size_t before = links_.size();
+        const size_t linksBefore = links_.size();
+        const size_t callsBefore = calls_.size();
         std::vector<std::string> reread;
-        PlanLinker linker(*this, base, comp, w);
+        PlanLinker linker(*this, base, comp, node, w);
         for (auto& e : ReadFieldsImpl(it.value(), [comp](FieldVisitor& v) { comp->Fields(v); }, linker, {}, &reread))
             errors_.push_back(w + ": " + e);
-        // The nested template's links into storage read again are stale (an array may have moved).
-        auto stale = [&](const PendingLink& l) {
+        // The nested template's links and calls into storage read again are stale (an array may
+        // have moved).
+        auto stale = [&](const auto& l) {
             if (l.owner != comp) return false;
             return std::any_of(reread.begin(), reread.end(), [&](const std::string& r) {
                 return l.field == r || l.field.starts_with(r + "[");
             });
         };
-        const auto first = links_.begin();
-        links_.erase(std::remove_if(first, first + static_cast<std::ptrdiff_t>(before), stale),
-                     first + static_cast<std::ptrdiff_t>(before));
+        auto dropStale = [&](auto& pending, size_t before) {
+            const auto first = pending.begin();
+            const auto end = first + static_cast<std::ptrdiff_t>(before);
+            pending.erase(std::remove_if(first, end, stale), end);
+        };
+        dropStale(links_, linksBefore);
+        dropStale(calls_, callsBefore);
     }
 }
 
@@ -296,7 +357,7 @@ void Planner::PlanComponents(const json& list, PlanNode& node, PlanNode* base, c
                 errors_.push_back(cwhere + ": unknown key '" + key + "'");
         }
         if (auto f = entry.find("fields"); f != entry.end()) {
-            PlanLinker linker(*this, base, pc.raw, cwhere);
+            PlanLinker linker(*this, base, pc.raw, &node, cwhere);
             Component* c = pc.raw;
             for (auto& e : ReadFieldsImpl(*f, [c](FieldVisitor& v) { c->Fields(v); }, linker))
                 errors_.push_back(cwhere + ": " + e);
@@ -341,7 +402,21 @@ std::string PlanLinker::LinkComponent(const std::string& field, const std::strin
     return "";
 }
 
-std::string PlanLinker::LinkAsset(const std::string&, const std::string& value, const AssetSlot& slot) {
+std::string PlanLinker::LinkCall(const std::string& field, const Ref<SceneObject>* target, std::string_view component,
+                                 std::string_view method) {
+    PendingCall c;
+    c.where = where_ + (field.empty() ? std::string() : ": field '" + field + "'");
+    c.owner = owner_;
+    c.ownerNode = ownerNode_;
+    c.field = field;
+    c.target = target;
+    c.component = std::string(component);
+    c.method = std::string(method);
+    planner_.calls_.push_back(std::move(c));
+    return "";
+}
+
+std::string PlanLinker::LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) {
     size_t i = 0;
     if (planner_.clone_ && value.starts_with("@a")) {
         if (!ParseTableIndex(value, 'a', planner_.clone_->assets.size(), i)) return "broken asset '" + value + "'";
@@ -354,8 +429,19 @@ std::string PlanLinker::LinkAsset(const std::string&, const std::string& value, 
     }
     Catalog* catalog = planner_.catalog_;
     if (!catalog) return "no catalogue to load asset '" + value + "'";
+    std::vector<std::string>* missing = planner_.missing_;
+    if (missing && std::find(missing->begin(), missing->end(), value) != missing->end()) {
+        slot.set(nullptr);
+        return "";
+    }
     std::string error;
     std::shared_ptr<void> asset = catalog->LoadNow(slot.type, value, &error);
+    if (!asset && CanDoWithout(*catalog, slot.type)) {
+        planner_.leftEmpty_.push_back(LeftEmpty(where_ + ": field '" + field + "'", error));
+        if (missing) missing->push_back(value);
+        slot.set(nullptr);
+        return "";
+    }
     if (!asset) return error;
     const std::string kind = catalog->KindOf(slot.type);
     if (kind != "template" && kind != "data") planner_.dependencies_.push_back(asset);

@@ -233,8 +233,6 @@ void Component::SetEnabled(bool enabled) {
     if (object_) object_->engine().OnComponentEnabledChanged(*this);
 }
 
-bool Component::CallMethod(std::string_view, const MethodArg&) { return false; }
-
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
     engine().routines().AddInvoke(this, std::move(name), delay, 0, std::move(fn));
 }

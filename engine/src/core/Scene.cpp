@@ -60,7 +60,7 @@ AsyncOperation SceneManager::LoadSceneAsync(int buildIndex) {
         log::Error("Scene " + std::to_string(buildIndex) + " is not in the build list");
         // Report completion on a later frame anyway, so that waiters do not hang.
     }
-    pending_.push_back({buildIndex, op, engine_.time().frameCount});
+    pending_.Add({buildIndex, op}, engine_.time().frameCount);
     return AsyncOperation(op);
 }
 
@@ -93,17 +93,7 @@ void SceneManager::UnloadAll(bool notify) {
 
 void SceneManager::ProcessPendingLoads() {
     if (pending_.empty()) return;
-    const int frame = engine_.time().frameCount;
-    std::vector<PendingLoad> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->requestedFrame < frame) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& load : due) {
+    for (auto& load : pending_.TakeDue(engine_.time().frameCount)) {
         if (HasScene(load.buildIndex)) {
             UnloadAll(true);
             const std::string& path = buildList_[static_cast<size_t>(load.buildIndex)];

@@ -11,14 +11,7 @@ void Button::Press() { onClick.Invoke(); }
 void Button::Fields(FieldVisitor& v) {
     PressableFields(v);
     v("onClick", onClick);
-}
-
-bool Button::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "Press") {
-        Press();
-        return true;
-    }
-    return UiPressable::CallMethod(name, arg);
+    v.Method("Press", [this] { Press(); });
 }
 
 }  // namespace engine

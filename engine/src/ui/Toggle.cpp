@@ -13,6 +13,8 @@ void Toggle::Fields(FieldVisitor& v) {
     v("graphic", graphic);
     v("offGraphic", offGraphic);
     v("onValueChanged", onValueChanged);
+    v.Method("SetIsOn", [this](bool on) { SetIsOn(on); });
+    v.Method("Flip", [this] { SetIsOn(!isOn); });
 }
 
 void Toggle::SetIsOn(bool on) {
@@ -37,18 +39,6 @@ void Toggle::OnEnable() { ShowState(); }
 void Toggle::OnUpdate() {
     UiPressable::OnUpdate();
     ShowState();  // templates and animations may write isOn directly
-}
-
-bool Toggle::CallMethod(std::string_view name, const MethodArg& arg) {
-    if (name == "SetIsOn" && arg.kind == MethodArg::Kind::Bool) {
-        SetIsOn(arg.b);
-        return true;
-    }
-    if (name == "Flip") {
-        SetIsOn(!isOn);
-        return true;
-    }
-    return UiPressable::CallMethod(name, arg);
 }
 
 }  // namespace engine

@@ -13,23 +13,9 @@ void BalloonEffectDirection::Fields(engine::FieldVisitor& v) {
     v("balloonEffectSpeed", balloonEffectSpeed);
     v("balloonEffectAmplitude", balloonEffectAmplitude);
     v("canEffect", canEffect);
-}
-
-bool BalloonEffectDirection::CallMethod(std::string_view name, const engine::MethodArg& arg) {
-    using Kind = engine::MethodArg::Kind;
-    if (name == "SetCanEffect") {
-        SetCanEffect(arg.kind == Kind::Bool ? arg.b : arg.i != 0);
-        return true;
-    }
-    if (name == "UpdateInitialPos") {
-        UpdateInitialPos();
-        return true;
-    }
-    if (name == "SpeedModifierMethod") {
-        SpeedModifierMethod(arg.kind == Kind::Int ? static_cast<float>(arg.i) : arg.f);
-        return true;
-    }
-    return Component::CallMethod(name, arg);
+    v.Method("SetCanEffect", [this](bool value) { SetCanEffect(value); });
+    v.Method("UpdateInitialPos", [this] { UpdateInitialPos(); });
+    v.Method("SpeedModifierMethod", [this](float modifier) { SpeedModifierMethod(modifier); });
 }
 
 void BalloonEffectDirection::OnCreate() { _myTransform = &transform(); }

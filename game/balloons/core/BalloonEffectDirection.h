@@ -16,7 +16,6 @@ public:
     bool canEffect = false;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;

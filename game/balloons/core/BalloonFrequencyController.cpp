@@ -12,17 +12,8 @@ void BalloonFrequencyController::Fields(engine::FieldVisitor& v) {
     v("randomMaxTime", randomMaxTime);
     v("moreBalloonForTime", moreBalloonForTime);
     v("speedMultiplier", speedMultiplier);
-}
-
-bool BalloonFrequencyController::CallMethod(std::string_view name, const engine::MethodArg&) {
-    if (name == "IncreaseBalloonFrequency") {
-        IncreaseBalloonFrequency();
-    } else if (name == "ResetBalloonFrequency") {
-        ResetBalloonFrequency();
-    } else {
-        return false;
-    }
-    return true;
+    v.Method("IncreaseBalloonFrequency", [this] { IncreaseBalloonFrequency(); });
+    v.Method("ResetBalloonFrequency", [this] { ResetBalloonFrequency(); });
 }
 
 void BalloonFrequencyController::OnStart() { ScheduleNextIncrease(); }

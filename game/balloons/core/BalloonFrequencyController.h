@@ -20,7 +20,6 @@ public:
     float randomTime = 0;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnStart() override;
 
     void IncreaseBalloonFrequency();

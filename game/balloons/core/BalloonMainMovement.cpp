@@ -17,21 +17,9 @@ void BalloonMainMovement::Fields(engine::FieldVisitor& v) {
     v("isYBased", isYBased);
     v("stopLocalPosXBased", stopLocalPosXBased);
     v("stopLocalPosYBased", stopLocalPosYBased);
-}
-
-bool BalloonMainMovement::CallMethod(std::string_view name, const engine::MethodArg& arg) {
-    using Kind = engine::MethodArg::Kind;
-    if (name == "SetCanMove") {
-        SetCanMove(arg.kind == Kind::Bool ? arg.b : arg.i != 0);
-        return true;
-    }
-    if (name == "SetBalloonSpeed" || name == "SpeedModifierMethod") {
-        const float value = arg.kind == Kind::Int ? static_cast<float>(arg.i) : arg.f;
-        if (name == "SetBalloonSpeed") SetBalloonSpeed(value);
-        else SpeedModifierMethod(value);
-        return true;
-    }
-    return Component::CallMethod(name, arg);
+    v.Method("SetCanMove", [this](bool value) { SetCanMove(value); });
+    v.Method("SetBalloonSpeed", [this](float speed) { SetBalloonSpeed(speed); });
+    v.Method("SpeedModifierMethod", [this](float modifier) { SpeedModifierMethod(modifier); });
 }
 
 void BalloonMainMovement::OnCreate() { _myTransform = &transform(); }

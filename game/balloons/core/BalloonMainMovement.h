@@ -22,7 +22,6 @@ public:
     float stopLocalPosYBased = 0;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnCreate() override;
     void OnUpdate() override;
 

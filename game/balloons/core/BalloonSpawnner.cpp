@@ -49,29 +49,15 @@ void BalloonSpawnner::Fields(engine::FieldVisitor& v) {
     v("isDoSortOrderThing", isDoSortOrderThing);
     v("currentSortOrder", currentSortOrder);
     v("sortOrderIncreaseFactor", sortOrderIncreaseFactor);
-}
-
-bool BalloonSpawnner::CallMethod(std::string_view name, const engine::MethodArg& arg) {
-    if (name == "RestartSpawn") {
-        RestartSpawn();
-    } else if (name == "SetCanSpawn") {
-        SetCanSpawn(arg.b);
-    } else if (name == "DestroyAllBalloons") {
-        DestroyAllBalloons();
-    } else if (name == "HideTutoMethod") {
-        HideTutoMethod();
-    } else if (name == "SetBalloonSpawnIntervalThroughCode") {
-        SetBalloonSpawnIntervalThroughCode(arg.f);
-    } else if (name == "SetBalloonSpawnIntervalToDefault") {
-        SetBalloonSpawnIntervalToDefault();
-    } else if (name == "SetBalloonMoveSpeedToDefault") {
-        SetBalloonMoveSpeedToDefault();
-    } else if (name == "LateBanRemove") {
-        LateBanRemove();
-    } else {
-        return false;
-    }
-    return true;
+    v.Method("RestartSpawn", [this] { RestartSpawn(); });
+    v.Method("SetCanSpawn", [this](bool value) { SetCanSpawn(value); });
+    v.Method("DestroyAllBalloons", [this] { DestroyAllBalloons(); });
+    v.Method("HideTutoMethod", [this] { HideTutoMethod(); });
+    v.Method("SetBalloonSpawnIntervalThroughCode",
+             [this](float interval) { SetBalloonSpawnIntervalThroughCode(interval); });
+    v.Method("SetBalloonSpawnIntervalToDefault", [this] { SetBalloonSpawnIntervalToDefault(); });
+    v.Method("SetBalloonMoveSpeedToDefault", [this] { SetBalloonMoveSpeedToDefault(); });
+    v.Method("LateBanRemove", [this] { LateBanRemove(); });
 }
 
 void BalloonSpawnner::OnCreate() {

@@ -60,7 +60,6 @@ public:
     bool freqChangeMiddleSpawnBan = false;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnCreate() override;
     void OnEnable() override;
     void OnStart() override;

@@ -20,21 +20,10 @@ void BalloonTapHandler::Fields(engine::FieldVisitor& v) {
     v("isPopAudioFromGameScreenHandler", isPopAudioFromGameScreenHandler);
     v("isVoiceOvers", isVoiceOvers);
     v("voiceOverPopAudio", voiceOverPopAudio);
-}
-
-bool BalloonTapHandler::CallMethod(std::string_view name, const engine::MethodArg& arg) {
-    if (name == "PlayPopSound") {
-        PlayPopSound();
-    } else if (name == "PlayPopEffect") {
-        PlayPopEffect();
-    } else if (name == "DestroyBalloon") {
-        DestroyBalloon();
-    } else if (name == "SetAttachmentGO") {
-        SetAttachmentGO(arg.b);
-    } else {
-        return false;
-    }
-    return true;
+    v.Method("PlayPopSound", [this] { PlayPopSound(); });
+    v.Method("PlayPopEffect", [this] { PlayPopEffect(); });
+    v.Method("DestroyBalloon", [this] { DestroyBalloon(); });
+    v.Method("SetAttachmentGO", [this](bool value) { SetAttachmentGO(value); });
 }
 
 void BalloonTapHandler::OnEnable() {

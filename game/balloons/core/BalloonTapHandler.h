@@ -27,7 +27,6 @@ public:
     std::shared_ptr<engine::AudioClip> voiceOverPopAudio;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
 
     // Wire the pointer events to the reactions below (and unwire them).
     void OnEnable() override;

@@ -10,14 +10,8 @@ void FingerTapScript::Fields(engine::FieldVisitor& v) {
     v("isTap", isTap);
     v("setParentAlso", setParentAlso);
     v("scaleReq", scaleReq);
-}
-
-bool FingerTapScript::CallMethod(std::string_view name, const engine::MethodArg&) {
-    if (name == "ShowTutoMethod" || name == "CoShowTutoMethod") {
-        ShowTutoMethod();
-        return true;
-    }
-    return false;
+    v.Method("ShowTutoMethod", [this] { ShowTutoMethod(); });
+    v.Method("CoShowTutoMethod", [this] { ShowTutoMethod(); });
 }
 
 void FingerTapScript::OnEnable() {

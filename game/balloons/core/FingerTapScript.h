@@ -25,7 +25,6 @@ public:
     float scaleReq = -1;  // uniform local scale once parented; -1 keeps the scale
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnEnable() override;
 
     void SetTargetTransform(engine::SceneObject* target, bool setParent, float scaleRequirement);

@@ -11,12 +11,7 @@ void SoundOnTouch::Fields(engine::FieldVisitor& v) {
     v("toPlaySound", toPlaySound);
     v("lastSoundIndex", lastSoundIndex);
     v("canClick", canClick);
-}
-
-bool SoundOnTouch::CallMethod(std::string_view name, const engine::MethodArg&) {
-    if (name != "PlayTheSound") return false;
-    PlayTheSound();
-    return true;
+    v.Method("PlayTheSound", [this] { PlayTheSound(); });
 }
 
 void SoundOnTouch::OnEnable() {

@@ -19,7 +19,6 @@ public:
     float resetTime = 0;
 
     void Fields(engine::FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const engine::MethodArg& arg) override;
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;

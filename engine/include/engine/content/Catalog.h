@@ -25,6 +25,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/NextFrameRequests.h"
 
 namespace engine {
 
@@ -189,7 +190,6 @@ private:
     struct Pending {
         std::shared_ptr<catalog_detail::LoadState> state;
         Job job;
-        int requestedFrame;
     };
     struct Known {
         std::string path;
@@ -204,7 +204,7 @@ private:
     std::unordered_map<std::string, std::weak_ptr<void>> cache_;  // by location path
     std::unordered_map<const void*, Known> pathOf_;
     std::vector<std::string> loadingNow_;  // locations being loaded at once, to catch cycles
-    std::vector<Pending> pending_;
+    NextFrameRequests<Pending> pending_;
 };
 
 template <class T>

@@ -24,19 +24,27 @@ public:
     virtual std::string LinkObject(const std::string& field, const std::string& value, Ref<SceneObject>& target) = 0;
     virtual std::string LinkComponent(const std::string& field, const std::string& value, const ComponentRefSlot& slot) = 0;
     virtual std::string LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) = 0;
+    // An authored call of the record at `field` (see FieldVisitor::VisitCall); by default unchecked.
+    virtual std::string LinkCall(const std::string& field, const Ref<SceneObject>* target, std::string_view component,
+                                 std::string_view method) {
+        (void)field, (void)target, (void)component, (void)method;
+        return "";
+    }
 };
 
 // Asset fields load through a catalogue at once; reference fields are errors (records and data
-// assets have no object tree to point into).
+// assets have no object tree to point into). A picture or sound that cannot be loaded leaves its
+// field empty, with an error line that starts with `label` (the file being read, if any).
 class CatalogLinker : public FieldLinker {
 public:
-    explicit CatalogLinker(Catalog* catalog) : catalog_(catalog) {}
+    explicit CatalogLinker(Catalog* catalog, std::string label = {}) : catalog_(catalog), label_(std::move(label)) {}
     std::string LinkObject(const std::string& field, const std::string& value, Ref<SceneObject>& target) override;
     std::string LinkComponent(const std::string& field, const std::string& value, const ComponentRefSlot& slot) override;
     std::string LinkAsset(const std::string& field, const std::string& value, const AssetSlot& slot) override;
 
 private:
     Catalog* catalog_;
+    std::string label_;
 };
 
 // How a writer names references and assets.

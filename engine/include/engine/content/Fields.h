@@ -8,6 +8,14 @@
 // Ref<SomeComponent>, std::shared_ptr<SomeAsset> (by catalogue path), std::vector of any of these,
 // structs with their own `void Fields(FieldVisitor&)`, and types with a custom
 // `void VisitField(FieldVisitor&, std::string_view name)`.
+//
+// Beside its fields a component declares the methods templates may call by name (button clicks,
+// animation events):
+//
+//   v.Method("HideParentalGate", [this] { HideParentalGate(); });
+//   v.Method("OnButtonClicked", [this](int number) { OnButtonClicked(number); });
+//
+// A template that calls a method its target does not declare is refused when it loads.
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +74,26 @@ public:
 
     template <class T>
     void operator()(std::string_view name, T& value);
+
+    // A method templates may call. `fn` takes nothing, or the call's argument as bool, int, float,
+    // std::string, SceneObject* or const MethodArg& (numbers and flags convert into each other).
+    template <class F>
+    void Method(std::string_view name, F&& fn);
+
+    // An authored call this record makes: `method` on `target` (null: the object the record belongs
+    // to), on its component of type `component`, or on any of them when that is empty.
+    virtual void VisitCall(const Ref<SceneObject>* target, std::string_view component, std::string_view method) {
+        (void)target, (void)component, (void)method;
+    }
+
+protected:
+    // Visitors that look for methods override these: VisitMethod answers whether it wants the
+    // method's callable, which then arrives through TakeMethod.
+    virtual bool VisitMethod(std::string_view name) {
+        (void)name;
+        return false;
+    }
+    virtual void TakeMethod(std::function<void(const MethodArg&)> call) { (void)call; }
 };
 
 namespace fields_detail {
@@ -90,6 +118,79 @@ concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
 template <class T>
 concept HasVisitField = requires(T& t, FieldVisitor& v, std::string_view n) { t.VisitField(v, n); };
 }  // namespace fields_detail
+
+// Takes no value and descends into nothing: the base of visitors that look for one field or method.
+class SkippingVisitor : public FieldVisitor {
+public:
+    void Visit(std::string_view, bool&) override {}
+    void Visit(std::string_view, int&) override {}
+    void Visit(std::string_view, float&) override {}
+    void Visit(std::string_view, double&) override {}
+    void Visit(std::string_view, std::string&) override {}
+    void Visit(std::string_view, Vec2&) override {}
+    void Visit(std::string_view, Vec3&) override {}
+    void Visit(std::string_view, Color&) override {}
+    void Visit(std::string_view, Rect&) override {}
+    void VisitObjectRef(std::string_view, Ref<SceneObject>&) override {}
+    void VisitComponentRef(std::string_view, ComponentRefSlot&) override {}
+    void VisitAsset(std::string_view, AssetSlot&) override {}
+    bool BeginArray(std::string_view, size_t&) override { return false; }
+    void EndArray() override {}
+    bool BeginObject(std::string_view) override { return false; }
+    void EndObject() override {}
+    bool Reading() const override { return false; }
+};
+
+// Runs the method `component` declares as `name` with `arg`; false when it declares none by that name.
+bool CallMethod(Component& component, std::string_view name, const MethodArg& arg);
+bool DeclaresMethod(Component& component, std::string_view name);
+
+namespace fields_detail {
+bool ArgBool(const MethodArg& a);
+int ArgInt(const MethodArg& a);
+float ArgFloat(const MethodArg& a);
+
+// The parameter type of a one-parameter lambda or function object.
+template <class M>
+struct MemberParam;
+template <class C, class R, class A>
+struct MemberParam<R (C::*)(A) const> {
+    using type = std::remove_cvref_t<A>;
+};
+template <class C, class R, class A>
+struct MemberParam<R (C::*)(A)> {
+    using type = std::remove_cvref_t<A>;
+};
+
+template <class F>
+std::function<void(const MethodArg&)> MethodCall(F fn) {
+    if constexpr (std::is_invocable_v<F&>) {
+        return [fn](const MethodArg&) mutable { fn(); };
+    } else {
+        using P = typename MemberParam<decltype(&F::operator())>::type;
+        if constexpr (std::is_same_v<P, MethodArg>)
+            return [fn](const MethodArg& a) mutable { fn(a); };
+        else if constexpr (std::is_same_v<P, bool>)
+            return [fn](const MethodArg& a) mutable { fn(ArgBool(a)); };
+        else if constexpr (std::is_same_v<P, int>)
+            return [fn](const MethodArg& a) mutable { fn(ArgInt(a)); };
+        else if constexpr (std::is_same_v<P, float>)
+            return [fn](const MethodArg& a) mutable { fn(ArgFloat(a)); };
+        else if constexpr (std::is_same_v<P, std::string>)
+            return [fn](const MethodArg& a) mutable { fn(a.s); };
+        else if constexpr (std::is_same_v<P, SceneObject*>)
+            return [fn](const MethodArg& a) mutable { fn(a.object.get()); };
+        else
+            static_assert(std::is_same_v<P, void>, "a method takes nothing, bool, int, float, std::string, "
+                                                   "SceneObject* or const MethodArg&");
+    }
+}
+}  // namespace fields_detail
+
+template <class F>
+void FieldVisitor::Method(std::string_view name, F&& fn) {
+    if (VisitMethod(name)) TakeMethod(fields_detail::MethodCall(std::decay_t<F>(std::forward<F>(fn))));
+}
 
 template <class T>
 void FieldVisitor::operator()(std::string_view name, T& value) {
@@ -168,6 +269,7 @@ struct PersistentCall {
         v("string", stringArg);
         v("bool", boolArg);
         v("object", objectArg);
+        v.VisitCall(&target, component, method);
     }
     MethodArg Arg() const;
     // Calls the method; false (after logging) when the target or the method is missing.

@@ -42,6 +42,9 @@ struct TemplateAsset {
     // the next instance does not read them again. Templates and data assets are not kept: they may
     // point back at this one.
     mutable std::vector<std::shared_ptr<void>> dependencies;
+    // Pictures and sounds that could not be loaded (catalogue paths): its instances do without them
+    // and say so only once.
+    mutable std::vector<std::string> missing;
 };
 
 // Null (after an error line) when the text is not a JSON object.
@@ -52,7 +55,9 @@ std::shared_ptr<TemplateAsset> LoadTemplateFile(const std::filesystem::path& fil
 // own local placement, or with `keepLocal` false its placement as a world placement. Every field is
 // set before any component's OnCreate runs. Null, with one error line per problem and nothing left
 // in the scene, when the template names an unknown component type or field, has a value of the wrong
-// type, or a reference or asset that cannot be found.
+// type, a reference or an asset that cannot be found, or calls a method its target does not declare.
+// A picture or sound that cannot be loaded is no such problem: its field stays empty, with an error
+// line the first time.
 SceneObject* Instantiate(const TemplateAsset& asset, Transform* parent = nullptr, bool keepLocal = true);
 SceneObject* Instantiate(const TemplateAsset& asset, Vec3 position, Vec3 euler, Transform* parent = nullptr);
 // A copy of a live object tree; references inside the tree point into the copy, others stay.
@@ -60,7 +65,8 @@ SceneObject* Clone(SceneObject& original, Transform* parent = nullptr);
 SceneObject* Clone(SceneObject& original, Vec3 position, Vec3 euler, Transform* parent = nullptr);
 
 // Fills the scene from its file ({"objects":[...]}), a path relative to a content root. False (after
-// logging) when it cannot; the scene then stays empty.
+// logging) when it cannot; the scene then stays empty. Faults are those of Instantiate, and so is a
+// missing picture or sound: logged, its field left empty, the scene built.
 bool BuildScene(Engine& engine, Catalog& catalog, Scene& scene);
 // Makes scene loads build their scenes with BuildScene; the catalogue must outlive the engine's scenes.
 void InstallTemplateSceneBuilder(Engine& engine, Catalog& catalog);

@@ -204,10 +204,9 @@ public:
 
     // The type's registered name, used in templates, the tree dump and `find`.
     virtual const char* TypeName() const { return "Component"; }
-    // The authored fields, listed once; serves template loading and the tree dump.
+    // The authored fields, listed once; serves template loading and the tree dump. It also declares
+    // the methods templates may call by name (animation events, authored callbacks): see Fields.h.
     virtual void Fields(FieldVisitor&) {}
-    // Calls a method by name (animation events, authored callbacks). Returns false when unknown.
-    virtual bool CallMethod(std::string_view name, const MethodArg& arg);
     // What the component has done so far, for the automation tree (its "state", beside "fields").
     // Kept apart from Fields so that cloning and templates never see it. A game component writes
     // the few values a test checks, e.g.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/NextFrameRequests.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -96,7 +97,6 @@ private:
     struct PendingLoad {
         int buildIndex;
         std::shared_ptr<AsyncOperation::State> op;
-        int requestedFrame;
     };
     void UnloadAll(bool notify);
     Engine& engine_;
@@ -105,7 +105,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> kept_;
     Scene* active_ = nullptr;
-    std::vector<PendingLoad> pending_;
+    NextFrameRequests<PendingLoad> pending_;
 };
 
 std::string SceneNameFromPath(const std::string& path);

@@ -14,7 +14,6 @@ public:
     void Press();
 
     void Fields(FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const MethodArg& arg) override;
 
 protected:
     void Tapped() override { Press(); }

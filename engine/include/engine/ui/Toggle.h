@@ -20,7 +20,6 @@ public:
     void SetIsOnWithoutNotify(bool on);
 
     void Fields(FieldVisitor& v) override;
-    bool CallMethod(std::string_view name, const MethodArg& arg) override;
     void OnEnable() override;
     void OnUpdate() override;
 
