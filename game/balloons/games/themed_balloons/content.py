@@ -95,7 +95,7 @@ def _face(game):
 
 
 def template(game):
-    light = {"innerRaius": 1.9, "outerRaius": 3.1, "intensity": 0.72}
+    light = {"innerRaius": 2.4, "outerRaius": 3.8, "intensity": 0.72}
     open_light = {"innerRaius": 28.0, "outerRaius": 32.0, "intensity": 0.0}
     return obj(game.name,
                comp("ThemeBalloonManager", characterAnimator="Character#Animator",
@@ -118,7 +118,7 @@ def template(game):
                                      sortingLayerName="Background", sortingOrder=5),
                        children=[obj("Picture", comp("SpriteRenderer", sortingLayerName="Background",
                                                      sortingOrder=6), scale=[0.95, 0.95, 1])],
-                       position=BOARD_POS),
+                       position=BOARD_POS, scale=[1.3, 1.3, 1]),
                    _face(game),
                    obj("Balloons"),
                    obj("Spotlight", comp("Light2D", intensity=0.0, innerRadius=28.0, outerRadius=32.0,
