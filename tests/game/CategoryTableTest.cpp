@@ -184,6 +184,10 @@ TEST_P(CategoryTableTest, TheTileOpensItsGameWhichPlaysAndReturnsToTheGrid) {
                 const json sounds = game.Send("sounds")["sounds"];
                 for (const json& s : sounds)
                     pop = pop || s.value("clip", "").find("/pop/") != std::string::npos;
+                // Some games pop only the right balloon (the themed one): one that stays has
+                // refused the touch, so try another.
+                const bool gone = game.Send("find BalloonTapHandler")["found"].size() < balloons.size();
+                if (!pop && !gone) continue;
                 EXPECT_TRUE(pop) << "a balloon popped without the visit's pop sound";
                 popped = true;
                 break;

@@ -154,10 +154,11 @@ def render_voice(dest: str, text: str, voice: dict) -> None:
 
 
 def voices(ext: str) -> list[Job]:
-    """The shared words of voices.json, then every game's spoken item names."""
+    """The shared words of voices.json, then every game's spoken item names and its hook's other words."""
     book = json.loads(read_text(AUDIO / "voices.json"))
     said = [(folder, {}, words) for folder, words in book.get("words", {}).items()]
-    said += [(game.key, game.voice, {item.name: item.say for item in game.items}) for game in definitions.games()]
+    said += [(game.key, game.voice, {**{item.name: item.say for item in game.items},
+                                     **game.hook_call("more_voices", default={})}) for game in definitions.games()]
     jobs = []
     for folder, features, words in said:
         voice = {**book["voice"], "features": {**book["voice"].get("features", {}), **features}}

@@ -218,9 +218,9 @@ engine::Vec3 BalloonSpawnner::GetRandomPos() {
     return _prevSpawnPos;
 }
 
-engine::Vec3 BalloonSpawnner::GetMiddlePos() {
+engine::Vec3 BalloonSpawnner::MiddleReference(const engine::SceneObject* parent) {
     engine::Vec3 reference{0, 0, 0};
-    if (engine::SceneObject* parent = balloonParent.get()) {
+    if (parent) {
         float nearest = MIDDLE_SEARCH_BOUND;
         for (const auto& child : parent->children()) {
             const engine::Vec3 p = child->transform().position();
@@ -232,6 +232,11 @@ engine::Vec3 BalloonSpawnner::GetMiddlePos() {
             }
         }
     }
+    return reference;
+}
+
+engine::Vec3 BalloonSpawnner::GetMiddlePos() {
+    const engine::Vec3 reference = MiddleReference(balloonParent.get());
     const float r = std::max(_initialXRange, 0.0f);
     const float x = reference.x > 0 ? reference.x - MIDDLE_SIDE_SHIFT : reference.x + MIDDLE_SIDE_SHIFT;
     return {std::clamp(x, -r, r), engine::Random::Shared().Range(-1.0f, 1.0f), reference.z};

@@ -93,6 +93,9 @@ public:
     // A random x pushed away from the previous spawn's x until they are `minimumDistance` apart,
     // mirrored when the push leaves the range, then clamped to [-range, range].
     static float SpreadFromPrevious(float x, float previousX, float range, float minimumDistance);
+    // The child of `parent` whose world height is nearest 0 (one still at the origin, just made, is
+    // skipped); the origin when there is none. Middle spawns go to the other side of it.
+    static engine::Vec3 MiddleReference(const engine::SceneObject* parent);
 
 private:
     // False (after one error line for the spawner's life) when the data set cannot be spawned from.

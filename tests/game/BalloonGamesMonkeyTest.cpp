@@ -1,0 +1,79 @@
+// The themed balloons and the memory boxes, each let loose under a child's random taps and drags for
+// half an hour of virtual time: nothing crashes, nothing logs an error, and the scene does not pile up.
+#include <algorithm>
+#include <string>
+
+#include "TestWorld.h"
+#include "app/AppSetup.h"
+#include "app/GameScenes.h"
+#include "app/PluginManager.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/input/ColliderRaycaster.h"
+#include "engine/input/Input.h"
+#include "screens/CategoryManager.h"
+#include "screens/GameScreenHandler.h"
+#include "screens/SelectionScreenHandler.h"
+
+using namespace engine;
+
+namespace {
+
+class BalloonGamesMonkeyTest : public TestWorld, public ::testing::WithParamInterface<const char*> {};
+
+constexpr double kPlaySeconds = 30 * 60;
+constexpr double kFrame = 1.0 / 30.0;
+
+}  // namespace
+
+TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBounded) {
+    ASSERT_TRUE(app::SetUpContent(E()));
+    E().Module<ColliderRaycaster>();
+    E().scenes().LoadSceneAsync(0);
+    RunFor(4, kFrame);
+    ASSERT_NE(PluginManager::Instance, nullptr);
+    CategoryManager::SelectedCategory = GetParam();
+    SelectionScreenHandler::cameFromSelectionScreen = true;
+    PluginManager::Instance->SwitchSceneAndWait(GameScenes::GameScene, true);
+    for (int i = 0; i < 600 && !GameScreenHandler::IsGameSceneRevealed; ++i) E().Step(kFrame);
+    ASSERT_TRUE(GameScreenHandler::IsGameSceneRevealed);
+    logs.clear();
+
+    Random monkey(7);
+    // Anywhere but the back button's corner, so the child stays in the game.
+    const auto randomPoint = [&] {
+        for (;;) {
+            const Vec2 p{monkey.Range(0.0f, static_cast<float>(Screen::width)),
+                         monkey.Range(0.0f, static_cast<float>(Screen::height))};
+            if (p.x > 0.2f * Screen::width || p.y < 0.7f * Screen::height) return p;
+        }
+    };
+    size_t peak = 0;
+    const long frames = static_cast<long>(kPlaySeconds / kFrame);
+    for (long f = 0; f < frames; ++f) {
+        if (monkey.Range(0, 10) == 0) {
+            const Vec2 p = randomPoint();
+            Input().Push({RawTouchKind::Down, 0, p});
+            E().Step(kFrame);
+            if (monkey.Range(0, 5) == 0) {
+                const Vec2 to = randomPoint();
+                for (int i = 1; i <= 4; ++i) {
+                    Input().Push({RawTouchKind::Move, 0, Vec2::Lerp(p, to, i / 4.0f)});
+                    E().Step(kFrame);
+                }
+                Input().Push({RawTouchKind::Up, 0, to});
+            } else {
+                Input().Push({RawTouchKind::Up, 0, p});
+            }
+        }
+        E().Step(kFrame);
+        peak = std::max(peak, E().LiveObjectCount());
+    }
+    EXPECT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::GameScene));
+    EXPECT_LT(peak, 1500u) << "live objects kept growing";
+    for (const LogLine& l : logs) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    RecordProperty("peakObjects", static_cast<int>(peak));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Themed" : "Memory"); });
