@@ -267,6 +267,8 @@ def files():
             template = balloons_template(game)
         else:
             template = game.hook_call("template")
+        # Data sets of its own, by name, each catalogued as Assets/Data/<name>.data.json.
+        data += list(game.hook_call("data_sets", default={}).items())
         # A game's further templates (its variants, say) come from its own hook.
         for name, t in {game.name: template, **game.hook_call("templates", default={})}.items():
             out[f"templates/{name}.template.json"] = t
