@@ -29,6 +29,8 @@ public:
     engine::Vec2 GetMouthPos() const;
     // Plays the state the matching field names; other values do nothing.
     void PlayAnimation(FrogAnimations animation);
+    // The state last asked for ("" before any).
+    const std::string& LastPlayed() const { return _lastPlayed; }
 
 private:
     std::string _lastPlayed;
