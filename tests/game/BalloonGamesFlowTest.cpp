@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ControlSession.h"
+#include "GridNavigation.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kWidth = 1280, kHeight = 720;
-const std::string kTiles = "SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport/Content/Tile";
 
 class BalloonGamesFlowTest : public ::testing::Test {
 protected:
@@ -29,21 +29,7 @@ protected:
         fs::remove(dir.string() + ".log");
     }
 
-    // From the home view to the game's tile (its row in the built "Category.json") and into the game.
-    static bool OpenGame(ControlSession& game, const std::string& name) {
-        std::ifstream in(fs::path(TOBBI_BINARY_DIR) / "content/data/Category.json");
-        const json rows = json::parse(in, nullptr, false).value("categoryButtons", json::array());
-        int row = -1;
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].value("categoryName", "") == name) row = static_cast<int>(i);
-        if (row < 0) return false;
-        game.Send("step 4");
-        game.Send("tap-object HomeView/Zoom/PlayButton");
-        game.Send("step 8");
-        if (!game.Send("tap-object " + kTiles + std::to_string(row))["ok"]) return false;
-        game.Send("step 3.5");
-        return game.Send("scene")["scenes"][0]["index"] == 2;
-    }
+    static bool OpenGame(ControlSession& game, const std::string& name) { return grid::OpenGame(game, name); }
     static bool Heard(const json& sounds, const std::string& part) {
         for (const json& s : sounds)
             if (s.value("clip", "").find(part) != std::string::npos) return true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ControlSession.h"
+#include "GridNavigation.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const fs::path kContent = fs::path(TOBBI_BINARY_DIR) / "content";
-const std::string kGrid = "SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport";
 constexpr int kWidth = 1280, kHeight = 720;
 
 json ReadJson(const fs::path& p) {
@@ -70,12 +70,6 @@ std::string TestName(const ::testing::TestParamInfo<Row>& info) {
     return out.empty() ? "Row" + std::to_string(info.param.index) : out;
 }
 
-struct Box {
-    double x = 0, y = 0, w = 0, h = 0;
-    double cx() const { return x + w / 2; }
-    double cy() const { return y + h / 2; }
-};
-
 class CategoryTableTest : public ::testing::TestWithParam<Row> {
 protected:
     void SetUp() override {
@@ -96,34 +90,6 @@ protected:
             if (l.value("level", "") == "error") errors.push_back(l.value("text", ""));
         return errors;
     }
-    static std::optional<Box> RectOf(ControlSession& game, const std::string& path) {
-        const json objects = game.Send("tree")["objects"];
-        for (const json& o : objects)
-            if (o.value("path", "") == path && o.value("activeInHierarchy", false) && o.contains("screenRect")) {
-                const json& r = o["screenRect"];
-                return Box{r["x"].get<double>(), r["y"].get<double>(), r["w"].get<double>(), r["h"].get<double>()};
-            }
-        return std::nullopt;
-    }
-    static void Drag(ControlSession& game, double x, double y0, double y1) {
-        game.Send("down " + std::to_string(x) + " " + std::to_string(y0));
-        for (int i = 1; i <= 8; ++i)
-            game.Send("move " + std::to_string(x) + " " + std::to_string(y0 + (y1 - y0) * i / 8));
-        for (int i = 0; i < 10; ++i) game.Send("move " + std::to_string(x) + " " + std::to_string(y1));  // no flick
-        game.Send("up " + std::to_string(x) + " " + std::to_string(y1));
-        game.Send("step 1");
-    }
-    // Scrolls the grid until the tile is wholly in its window; false when it never gets there.
-    static bool BringIntoView(ControlSession& game, const std::string& tile) {
-        for (int attempt = 0; attempt < 12; ++attempt) {
-            const std::optional<Box> t = RectOf(game, tile), view = RectOf(game, kGrid);
-            if (!t || !view) return false;
-            if (t->y >= view->y - 0.5 && t->y + t->h <= view->y + view->h + 0.5) return true;
-            const double shift = std::clamp(view->cy() - t->cy(), -view->h * 0.4, view->h * 0.4);
-            Drag(game, view->cx(), view->cy() - shift / 2, view->cy() + shift / 2);
-        }
-        return false;
-    }
 
     fs::path dir;
 };
@@ -140,8 +106,8 @@ TEST_P(CategoryTableTest, TheTileOpensItsGameWhichPlaysAndReturnsToTheGrid) {
     game.Send("step 8");  // the grid comes in, and on this first launch shows every game once
     std::vector<std::string> errors = Errors(game);
 
-    const std::string tile = kGrid + "/Content/Tile" + std::to_string(row.index);
-    ASSERT_TRUE(BringIntoView(game, tile)) << "no tile for row " << row.index;
+    const std::string tile = grid::TilePath(static_cast<int>(row.index));
+    ASSERT_TRUE(grid::BringIntoView(game, tile)) << "no tile for row " << row.index;
     game.Send("events");
     ASSERT_TRUE(game.Send("tap-object " + tile)["ok"]);
 
@@ -201,7 +167,7 @@ TEST_P(CategoryTableTest, TheTileOpensItsGameWhichPlaysAndReturnsToTheGrid) {
     ASSERT_TRUE(game.Send("tap-object GameCanvas/TopBar/BackButton")["ok"]);
     game.Send("step 2.5");
     EXPECT_EQ(game.Send("scene")["scenes"][0]["index"], 1);
-    EXPECT_TRUE(RectOf(game, tile).has_value()) << "the grid is not back";
+    EXPECT_TRUE(grid::RectOf(game, tile).has_value()) << "the grid is not back";
     for (const std::string& e : Errors(game)) errors.push_back(e);
     EXPECT_TRUE(errors.empty()) << errors.size() << " error line(s), the first: " << errors.front();
 }

@@ -262,7 +262,8 @@ TEST_F(GameScreenTest, TheBackButtonStopsEverythingReportsTheLengthAndOpensTheSe
     for (int i = 0; i < 300 && ActiveIndex() != static_cast<int>(GameScenes::SelectionScene); ++i) Frames(1);
     EXPECT_EQ(ActiveIndex(), static_cast<int>(GameScenes::SelectionScene));
     EXPECT_EQ(GameScreenHandler::Instance, nullptr);
-    RunFor(1.0);
+    // The grid's first-time scroll demonstration holds the touch for a while, longer with more games.
+    for (int i = 0; i < 20 * 60 && Facade().IsTouchEnabled(); ++i) Frames(1);
     EXPECT_FALSE(Facade().IsTouchEnabled());
 }
 

@@ -267,12 +267,12 @@ def files():
             template = balloons_template(game)
         else:
             template = game.hook_call("template")
+        # Data sets of its own, by name, each catalogued as Assets/Data/<name>.data.json.
+        data += list(game.hook_call("data_sets", default={}).items())
         # A game's further templates (its variants, say) come from its own hook.
         for name, t in {game.name: template, **game.hook_call("templates", default={})}.items():
             out[f"templates/{name}.template.json"] = t
             cat.append((name, f"templates/{name}.template.json"))
-        # And its own data sets, by name, catalogued as Assets/Data/<name>.data.json.
-        data += list(game.hook_call("data_sets", default={}).items())
     entries = [{"path": f"{TEMPLATES}/{n}.template.json", "file": f, "label": "GamePrefabs", "kind": "template"}
                for n, f in cat]
     for name, d in data:

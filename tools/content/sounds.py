@@ -67,15 +67,17 @@ def render_effect(dest: str, recipe_text: str, instruments_text: str) -> None:
 def effects(ext: str) -> list[Job]:
     instruments = read_text(AUDIO / "instruments.json")
     book = json.loads(read_text(AUDIO / "effects.json"))
-    jobs = []
-    for folder, sounds in book.items():
-        if folder.startswith("_"):  # notes for the reader
-            continue
-        for name, recipe in sounds.items():
-            text = json.dumps(recipe, sort_keys=True)
-            jobs.append(Job(asset=_asset(folder, name, ext), group="sounds", recipe=f"{CODE}|{text}|{instruments}",
-                            make=render_effect, args=(text, instruments)))
-    return jobs
+    return [effect_job(folder, name, recipe, ext, instruments)
+            for folder, sounds in book.items() if not folder.startswith("_")  # "_": notes for the reader
+            for name, recipe in sounds.items()]
+
+
+def effect_job(folder: str, name: str, recipe: dict, ext: str, instruments: str | None = None) -> Job:
+    """One effect of the recipe form of effects.json, at Assets/Audios/<folder>/<name>.<ext>."""
+    instruments = instruments if instruments is not None else read_text(AUDIO / "instruments.json")
+    text = json.dumps(recipe, sort_keys=True)
+    return Job(asset=_asset(folder, name, ext), group="sounds", recipe=f"{CODE}|{text}|{instruments}",
+               make=render_effect, args=(text, instruments))
 
 
 # --- music: seamless loops -----------------------------------------------------------------
@@ -159,16 +161,24 @@ def voices(ext: str) -> list[Job]:
     said = [(folder, {}, words) for folder, words in book.get("words", {}).items()]
     said += [(game.key, game.voice, {**{item.name: item.say for item in game.items},
                                      **game.hook_call("more_voices", default={})}) for game in definitions.games()]
-    jobs = []
-    for folder, features, words in said:
-        voice = {**book["voice"], "features": {**book["voice"].get("features", {}), **features}}
-        settings = json.dumps(voice, sort_keys=True)
-        for name, text in words.items():
-            jobs.append(Job(asset=_asset(f"Voice/{folder}", name, ext), group="voice-overs",
-                            recipe=f"{CODE}|{settings}|{text}", make=render_voice, args=(text, voice)))
-    return jobs
+    return [voice_job(folder, name, text, ext, features) for folder, features, words in said
+            for name, text in words.items()]
+
+
+def voice_job(folder: str, name: str, text: str, ext: str, features: dict | None = None) -> Job:
+    """`text` spoken in the app's voice (with `features` over its own), at Assets/Audios/Voice/<folder>/<name>.<ext>."""
+    book = json.loads(read_text(AUDIO / "voices.json"))
+    voice = {**book["voice"], "features": {**book["voice"].get("features", {}), **(features or {})}}
+    settings = json.dumps(voice, sort_keys=True)
+    return Job(asset=_asset(f"Voice/{folder}", name, ext), group="voice-overs", recipe=f"{CODE}|{settings}|{text}",
+               make=render_voice, args=(text, voice))
 
 
 def plan(ext: str) -> list[Job]:
     # Music first: it takes longest, so it starts while the short jobs fill the other workers.
-    return music(ext) + effects(ext) + voices(ext)
+    return music(ext) + effects(ext) + voices(ext) + game_sounds(ext)
+
+
+def game_sounds(ext: str) -> list[Job]:
+    """Whatever sounds a game's own hook adds (made with effect_job and voice_job)."""
+    return [job for game in definitions.games() for job in game.hook_call("more_sounds", ext, default=[])]
