@@ -117,7 +117,8 @@ void Rope::LayLineTo(engine::Vec3 end) {
     engine::LineRenderer* line = GetComponent<engine::LineRenderer>();
     if (!line || !anchorPoint || isInit || ropeSegLen <= 0) return;
     const engine::Vec3 start = anchorPoint->transform().position();
-    const int gaps = std::max(1, static_cast<int>(std::ceil(engine::Vec3::Distance(start, end) / ropeSegLen)));
+    // Whole segments that fit: a chain a little short stays taut; one too long would kink at its end.
+    const int gaps = std::max(1, static_cast<int>(std::floor(engine::Vec3::Distance(start, end) / ropeSegLen)));
     std::vector<engine::Vec3> points;
     points.reserve(static_cast<size_t>(gaps) + 1);
     for (int i = 0; i <= gaps; ++i) {

@@ -49,8 +49,8 @@ public:
     void ApplyConstraint();
     void UpdateLineRenderer();
 
-    // Draws the line straight from the anchor to `end` with as many points as whole segments need
-    // to reach it, so the chain built from it hangs at its length. Before the chain is built only;
+    // Draws the line straight from the anchor to `end` with as many points as whole segments fit
+    // between them, so the chain built from it hangs at about its length. Before the chain is built only;
     // afterwards the chain keeps its own points.
     void LayLineTo(engine::Vec3 end);
 
