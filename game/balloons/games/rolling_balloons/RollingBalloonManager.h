@@ -82,6 +82,8 @@ public:
     void DelayPlayAudio(const Clips& clips, float delay);
     static void PlayAudio(const Clips& clips) { BalloonGameManager::PlayAudio(clips); }
 
+    int Splashes() const { return _splashes; }
+
 private:
     // The press of this frame, in screen pixels: the first touch beginning, which is also the mouse
     // button going down (one event here, taken once).

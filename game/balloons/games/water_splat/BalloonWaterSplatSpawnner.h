@@ -99,6 +99,8 @@ public:
 
     const std::vector<engine::Ref<engine::SceneObject>>& RopePoints() const { return _points; }
 
+    int Splashes() const { return _splashes; }
+
 private:
     engine::Routine HangAgainAfter(engine::Ref<engine::SceneObject> point, float delay);
     static bool HasBalloon(const engine::SceneObject& point);
