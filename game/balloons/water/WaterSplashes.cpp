@@ -1,5 +1,8 @@
 #include "balloons/water/WaterSplashes.h"
 
+#include "balloons/core/BalloonDataSO.h"
+#include "balloons/core/BalloonDataSetter.h"
+#include "balloons/core/BalloonEntryResolver.h"
 #include "balloons/core/BalloonTapHandler.h"
 #include "balloons/core/RandomFromListGetter.h"
 #include "balloons/water/CharacterExpressionScript.h"
@@ -89,6 +92,31 @@ engine::SceneObject* WaterSplashes::SpawnCharacter(
     const auto& chosen = characters[static_cast<size_t>(pickedIndex)];
     if (!chosen) return nullptr;
     return engine::Instantiate(*chosen, holder ? &holder->transform() : nullptr);
+}
+
+const BalloonData* WaterSplashes::PickEntry(const std::shared_ptr<BalloonDataSO>& set, std::vector<int>& history,
+                                            int window, const engine::Component& owner, bool& reported) {
+    if (!set || set->balloonData.empty() || !set->balloonPrefab) {
+        if (!reported)
+            engine::log::Error(std::string(owner.TypeName()) + " '" + owner.gameObject().Path() +
+                               "' has no balloon data set with entries and a balloon template; no balloons");
+        reported = true;
+        return nullptr;
+    }
+    const int index = RandomFromListGetter::GetRandomNonRepetitiveNumber(history, set->EntryCount(), true, window);
+    return &set->balloonData[static_cast<size_t>(index)];
+}
+
+void WaterSplashes::Dress(BalloonDataSO& set, const BalloonData& entry, engine::SceneObject& balloon) {
+    BalloonDataSetter* setter = balloon.GetComponent<BalloonDataSetter>();
+    if (!setter) {
+        engine::log::Error("WaterSplashes: the balloon template of '" + set.name +
+                           "' has no BalloonDataSetter; the balloon keeps its template look");
+        return;
+    }
+    BalloonEntryResolver::ApplyLook(set, entry, *setter);
+    BalloonEntryResolver::ApplyMovement(BalloonEntryResolver::Movement(set, entry), *setter);
+    BalloonEntryResolver::ApplyEffect(BalloonEntryResolver::Effect(set, entry), *setter);
 }
 
 bool WaterSplashes::SplashOnCharacter(WaterSplashHost& host, BalloonTapHandler& balloon, engine::Color color,

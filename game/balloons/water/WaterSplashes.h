@@ -13,7 +13,10 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 
+class BalloonDataSO;
+class BalloonDataSetter;
 class BalloonTapHandler;
+struct BalloonData;
 
 // The game manager a balloon reports its landing to.
 class WaterSplashHost {
@@ -50,6 +53,13 @@ struct WaterSplashes {
     static engine::SceneObject* SpawnCharacter(const std::vector<std::shared_ptr<engine::TemplateAsset>>& characters,
                                                std::vector<int>& history, int window, engine::SceneObject* holder,
                                                int& pickedIndex);
+
+    // The next entry of the set, not repeating the last ones; null (after one error line for the
+    // game, kept in `reported`) when the set cannot make balloons.
+    static const BalloonData* PickEntry(const std::shared_ptr<BalloonDataSO>& set, std::vector<int>& history,
+                                        int window, const engine::Component& owner, bool& reported);
+    // Dresses a new balloon from its entry: looks, travel, then sway about where it was placed.
+    static void Dress(BalloonDataSO& set, const BalloonData& entry, engine::SceneObject& balloon);
 
     // A balloon landing on the character's collider: splashes on its head, the balloon bursts, the
     // character pulls a face and says something. False when `other` is no character.

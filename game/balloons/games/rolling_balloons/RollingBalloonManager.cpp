@@ -101,16 +101,10 @@ void RollingBalloonManager::GenerateBalloon(engine::Vec3 position) {
 
 engine::Routine RollingBalloonManager::GenerateGameData(engine::Vec3 position) {
     co_await engine::Seconds(0);
-    if (!balloonDataSO || balloonDataSO->balloonData.empty() || !balloonDataSO->balloonPrefab) {
-        if (!_reportedBadData)
-            engine::log::Error("RollingBalloonManager '" + gameObject().Path() +
-                               "' has no balloon data set with entries and a balloon template; no balloons");
-        _reportedBadData = true;
-        co_return;
-    }
-    const int index = RandomFromListGetter::GetRandomNonRepetitiveNumber(
-        usedBalloonIndexSet, balloonDataSO->EntryCount(), true, lastElementsRelaxationForBalloon);
-    currentBalloonData = balloonDataSO->balloonData[static_cast<size_t>(index)];
+    const BalloonData* entry = WaterSplashes::PickEntry(balloonDataSO, usedBalloonIndexSet,
+                                                        lastElementsRelaxationForBalloon, *this, _reportedBadData);
+    if (!entry) co_return;
+    currentBalloonData = *entry;
     SetBalloonData(position);
 }
 
@@ -121,11 +115,7 @@ void RollingBalloonManager::SetBalloonData(engine::Vec3 position) {
     if (!balloon) return;
     balloon->transform().SetPosition({position.x, position.y, 0});
     ++_balloonsMade;
-    if (BalloonDataSetter* setter = balloon->GetComponent<BalloonDataSetter>()) {
-        BalloonEntryResolver::ApplyLook(set, currentBalloonData, *setter);
-        BalloonEntryResolver::ApplyMovement(BalloonEntryResolver::Movement(set, currentBalloonData), *setter);
-        BalloonEntryResolver::ApplyEffect(BalloonEntryResolver::Effect(set, currentBalloonData), *setter);
-    }
+    WaterSplashes::Dress(set, currentBalloonData, *balloon);
     StartRoutine(SelfPop(balloon));
 }
 

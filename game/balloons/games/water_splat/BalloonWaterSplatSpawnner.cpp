@@ -128,16 +128,10 @@ engine::Routine BalloonWaterSplatSpawnner::GenerateGameData(engine::Ref<engine::
     co_await engine::Seconds(0);
     // Two hangs asked for in one frame must not put two balloons on one rope.
     if (!point || point->transform().childCount() != 1) co_return;
-    if (!balloonDataSO || balloonDataSO->balloonData.empty() || !balloonDataSO->balloonPrefab) {
-        if (!_reportedBadData)
-            engine::log::Error("BalloonWaterSplatSpawnner '" + gameObject().Path() +
-                               "' has no balloon data set with entries and a balloon template; no balloons");
-        _reportedBadData = true;
-        co_return;
-    }
-    const int index = RandomFromListGetter::GetRandomNonRepetitiveNumber(
-        usedBalloonIndexSet, balloonDataSO->EntryCount(), true, lastElementsRelaxationForBalloon);
-    currentBalloonData = balloonDataSO->balloonData[static_cast<size_t>(index)];
+    const BalloonData* entry = WaterSplashes::PickEntry(balloonDataSO, usedBalloonIndexSet,
+                                                        lastElementsRelaxationForBalloon, *this, _reportedBadData);
+    if (!entry) co_return;
+    currentBalloonData = *entry;
     SetBalloonData(*point);
 }
 
@@ -161,14 +155,7 @@ void BalloonWaterSplatSpawnner::SetBalloonData(engine::SceneObject& point) {
     StartRoutine(SetAnimation(point.GetComponent<engine::Animator>(), ropeSwing,
                               engine::Random::Shared().Range(SWING_DELAY_MIN, SWING_DELAY_MAX)));
 
-    if (BalloonDataSetter* setter = balloon->GetComponent<BalloonDataSetter>()) {
-        BalloonEntryResolver::ApplyLook(set, currentBalloonData, *setter);
-        BalloonEntryResolver::ApplyMovement(BalloonEntryResolver::Movement(set, currentBalloonData), *setter);
-        BalloonEntryResolver::ApplyEffect(BalloonEntryResolver::Effect(set, currentBalloonData), *setter);
-    } else {
-        engine::log::Error("BalloonWaterSplatSpawnner: the balloon template of '" + set.name +
-                           "' has no BalloonDataSetter; the balloon keeps its template look");
-    }
+    WaterSplashes::Dress(set, currentBalloonData, *balloon);
 }
 
 engine::Routine BalloonWaterSplatSpawnner::SetAnimation(engine::Ref<engine::Animator> animator, std::string_view state,
