@@ -11,7 +11,7 @@ import pictures
 import sounds
 import twemoji
 from common import ART, AUDIO, PALETTE, Job, read_text
-from games import TEMPLATES, burst, finger
+from games import SET_POP, TEMPLATES, burst, finger
 from scenes_common import AUDIOS, SPRITES, comp, obj
 
 WATER = ART / "water"
@@ -225,7 +225,7 @@ def data_set(prefab: str, drawing: str) -> dict:
                 "overRideBalloonPopEffectColor": True, "balloonPopEffectColor": colour}
                for name, colour in PALETTE.items()]
     return {"type": "BalloonDataSO", "fields": {
-        "balloonPrefab": f"{TEMPLATES}/{prefab}.template.json", "canBalloonsMove": False,
+        "balloonPrefab": f"{TEMPLATES}/{prefab}.template.json", "balloonPopAudio": SET_POP, "canBalloonsMove": False,
         "isShowBalloonEffect": False, "balloonPopEffectScale": 1.2, "balloonData": entries}}
 
 
