@@ -73,10 +73,10 @@ engine::Routine WaterSplashes::FadeAndRemove(engine::Ref<engine::SpriteRenderer>
     co_await engine::Seconds(delay);
     if (!sprite) co_return;
     engine::SpriteRenderer* r = sprite.get();
-    engine::Tween fade = engine::DoFadeColor([r] { return r->color; }, [r](engine::Color c) { r->color = c; }, 0,
-                                             duration)
-                             .SetTarget(&r->gameObject());
-    co_await engine::Until([fade] { return fade.IsDone(); });
+    // The tween ends with its target; the wait is the routine's own, so nothing outlives the splash.
+    engine::DoFadeColor([r] { return r->color; }, [r](engine::Color c) { r->color = c; }, 0, duration)
+        .SetTarget(&r->gameObject());
+    co_await engine::Seconds(duration);
     if (sprite) sprite->engine().Destroy(&sprite->gameObject());
 }
 
