@@ -60,7 +60,8 @@ protected:
     }
     static std::vector<std::string> Errors(ControlSession& game) {
         std::vector<std::string> errors;
-        for (const json& l : game.Send("logs")["lines"])
+        const json logs = game.Send("logs");  // kept: a loop over a part of a temporary would dangle
+        for (const json& l : logs["lines"])
             if (l.value("level", "") == "error") errors.push_back(l.value("text", ""));
         return errors;
     }
