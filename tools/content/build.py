@@ -41,10 +41,14 @@ def write_if_changed(path: Path, text: str) -> None:
         os.replace(part, path)
 
 
-def check_unique(jobs: list[Job]) -> None:
-    for what, count in Counter(j.asset.path for j in jobs).items():
-        if count > 1:
-            raise SystemExit(f"content: catalogue path {what} is made twice")
+def check_unique(jobs: list[Job]) -> list[Job]:
+    """The jobs, each asset once: games that share an asset may both ask for it, the same way."""
+    kept: dict[str, Job] = {}
+    for job in jobs:
+        first = kept.setdefault(job.asset.path, job)
+        if first is not job and first.key != job.key:
+            raise SystemExit(f"content: catalogue path {job.asset.path} is made twice, in two ways")
+    return list(kept.values())
 
 
 def prune(out: Path, wanted: set[str]) -> None:
@@ -86,8 +90,7 @@ def main() -> int:
     out.mkdir(parents=True, exist_ok=True)
 
     set_folder = twemoji.ensure(out)
-    jobs = sounds.plan(args.audio_ext) + pictures.plan(set_folder)
-    check_unique(jobs)
+    jobs = check_unique(sounds.plan(args.audio_ext) + pictures.plan(set_folder))
 
     stamps = load_stamps(out)
     wanted = {j.asset.file for j in jobs}

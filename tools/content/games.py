@@ -267,12 +267,17 @@ def files():
             template = balloons_template(game)
         else:
             template = game.hook_call("template")
-        # Data sets of its own, by name, each catalogued as Assets/Data/<name>.data.json.
-        data += list(game.hook_call("data_sets", default={}).items())
-        # A game's further templates (its variants, say) come from its own hook.
+        # A game's further templates (its variants, say) and data sets come from its own hook. Games
+        # that share a piece each name it; it is made once.
         for name, t in {game.name: template, **game.hook_call("templates", default={})}.items():
-            out[f"templates/{name}.template.json"] = t
-            cat.append((name, f"templates/{name}.template.json"))
+            file = f"templates/{name}.template.json"
+            if file in out:
+                if out[file] != t:
+                    raise SystemExit(f"content: {game.where()}: template {name} differs from another game's")
+                continue
+            out[file] = t
+            cat.append((name, file))
+        data += [(n, d) for n, d in game.hook_call("data_sets", default={}).items() if (n, d) not in data]
     entries = [{"path": f"{TEMPLATES}/{n}.template.json", "file": f, "label": "GamePrefabs", "kind": "template"}
                for n, f in cat]
     for name, d in data:

@@ -176,9 +176,5 @@ def voice_job(folder: str, name: str, text: str, ext: str, features: dict | None
 
 def plan(ext: str) -> list[Job]:
     # Music first: it takes longest, so it starts while the short jobs fill the other workers.
-    return music(ext) + effects(ext) + voices(ext) + game_sounds(ext)
-
-
-def game_sounds(ext: str) -> list[Job]:
-    """Whatever sounds a game's own hook adds (made with effect_job and voice_job)."""
-    return [job for game in definitions.games() for job in game.hook_call("more_sounds", ext, default=[])]
+    own = [job for game in definitions.games() for job in game.hook_call("more_sounds", ext, default=[])]
+    return music(ext) + effects(ext) + voices(ext) + own
