@@ -34,7 +34,7 @@ struct Row {
     size_t index = 0;
     std::string name;      // categoryName
     std::string moreApp;   // cross-promotion rows: moreAppName
-    bool balloons = false;  // the game's template spawns balloons from a data set
+    bool balloons = false;  // the game's template has a spawner that releases balloons by itself
 };
 
 // The rows, and for each game whether its template has balloons (read from the catalogue's files).
@@ -54,7 +54,7 @@ std::vector<Row> Rows() {
             std::ifstream in(kContent / a.value("file", ""));
             std::ostringstream text;
             text << in.rdbuf();
-            row.balloons = text.str().find("\"balloonDataSO\"") != std::string::npos;
+            row.balloons = text.str().find("\"BalloonSpawnner\"") != std::string::npos;
         }
         rows.push_back(row);
     }

@@ -267,6 +267,8 @@ def files():
             template = balloons_template(game)
         else:
             template = game.hook_call("template")
+            if (own := game.hook_call("data_set")) is not None:
+                data.append((game.key, own))
         # A game's further templates (its variants, say) come from its own hook.
         for name, t in {game.name: template, **game.hook_call("templates", default={})}.items():
             out[f"templates/{name}.template.json"] = t

@@ -170,4 +170,5 @@ def voices(ext: str) -> list[Job]:
 
 def plan(ext: str) -> list[Job]:
     # Music first: it takes longest, so it starts while the short jobs fill the other workers.
-    return music(ext) + effects(ext) + voices(ext)
+    own = [job for game in definitions.games() for job in game.hook_call("more_sounds", ext, default=[])]
+    return music(ext) + effects(ext) + voices(ext) + own
