@@ -227,12 +227,12 @@ TEST_F(PianoTest, TheFingerLeavesTheKeysAtTheFirstPressRidesTheFirstBalloonAndGo
     RunFor(1.0);
     ASSERT_EQ(balloons->childCount(), 2);
     SceneObject* second = &balloons->GetChild(1)->gameObject();
-    auto* tap = second->GetComponent<PianoBalloonTapHandler>();
+    const Ref<PianoBalloonTapHandler> tap = second->GetComponent<PianoBalloonTapHandler>();
     const Vec3 body = second->transform().position() + Vec3{0, 1.3f, 0};
     Touch(RawTouchKind::Down, ScreenOf(body + Vec3{0, 2.6f, 0}));
     Started("");
     Touch(RawTouchKind::Move, ScreenOf(body));
-    EXPECT_TRUE(tap == nullptr || tap->HasPopped()) << "a finger sliding onto a balloon pops it";
+    EXPECT_TRUE(!tap || tap->HasPopped()) << "a finger sliding onto a balloon pops it";
     EXPECT_FALSE(Started("/pop/").empty());
     EXPECT_FALSE(finger->gameObject().activeSelf());
     Touch(RawTouchKind::Up, ScreenOf(body));

@@ -98,6 +98,7 @@ TEST_F(PianoPlayTest, KeysPlayAndReleaseBalloonsASlidePlaysEachKeyAndPopsABalloo
     EXPECT_FALSE(Clips(game, "/pop/").empty()) << "the slide did not pop the balloon with a sound";
     EXPECT_EQ(game.Send("find PianoBalloonTapHandler")["found"].size(), 3u);
 
-    for (const json& l : game.Send("logs")["lines"])
+    const json lines = game.Send("logs")["lines"];
+    for (const json& l : lines)
         EXPECT_NE(l.value("level", ""), "error") << l.value("text", "");
 }
