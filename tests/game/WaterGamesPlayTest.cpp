@@ -106,6 +106,7 @@ TEST_F(WaterGamesPlayTest, WaterSplatRopesSwingAndATappedBalloonSplashesAndIsRep
         splashes = Component(game.Send("tree"), root, "BalloonWaterSplatSpawnner")["state"].value("splashes", 0);
     }
     EXPECT_EQ(splashes, 1);
+    game.Send("frames 2");  // the splat sound starts on the frame after the splash
     EXPECT_TRUE(Played(game, "/water/splat_"));
     game.Send("step 1");
     EXPECT_EQ(Component(game.Send("tree"), root, "BalloonWaterSplatSpawnner")["state"].value("splashes", 0), 1);
@@ -143,6 +144,7 @@ TEST_F(WaterGamesPlayTest, RollingBalloonsATapMakesOneBalloonThatSplashesOnceAnd
         splashes = state().value("splashes", 0);
     }
     EXPECT_EQ(splashes, 1);
+    game.Send("frames 2");  // the splat sound starts on the frame after the splash
     EXPECT_TRUE(Played(game, "/water/splat_"));
     game.Send("step 1.5");
     EXPECT_EQ(state().value("splashes", 0), 1) << "one balloon splashed more than once";
