@@ -1,11 +1,15 @@
 // Keyframed clips, the animator played by state name, animation events and field tracks.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "TestWorld.h"
+#include "engine/content/Catalog.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/FieldSetter.h"
@@ -371,6 +375,24 @@ TEST_F(AnimatorTest, SpriteKeysUseTheDefaultResolverAndReportMisses) {
     Frames(2, 0.25);
     EXPECT_FALSE(t->sprite);
     EXPECT_TRUE(Logged("asset 'gone.png' not found"));
+}
+
+TEST_F(AnimatorTest, WithoutAResolverSpriteKeysComeFromTheContentCatalogue) {
+    TempFolder root("tobbi-anim-catalog");
+    std::ofstream(root.path() / "eye.fake") << "eye";
+    std::ofstream(root.path() / "catalog.json")
+        << R"({"assets": [{"path": "Assets/Sprites/eye.png", "file": "eye.fake", "label": "Sprites", "kind": "fake"}]})";
+    Catalog& catalog = E().Module<Catalog>();
+    catalog.RegisterAssetLoader("fake", typeid(FakeSprite), [](const std::filesystem::path& file, const CatalogEntry&) {
+        return std::static_pointer_cast<void>(std::make_shared<FakeSprite>(FakeSprite{file.filename().string()}));
+    });
+    ASSERT_TRUE(catalog.Open({root.path()}));
+    Animate({State("Look", 1, false, {Track("", "Tinted.sprite", {AssetKey(0, "Assets/Sprites/eye.png")})})});
+    auto* t = object->AddComponent<Tinted>();
+    Frames(1, 0.25);
+    ASSERT_TRUE(t->sprite);
+    EXPECT_EQ(t->sprite->path, "eye.fake");
+    EXPECT_FALSE(Logged("no asset resolver"));
 }
 
 TEST(FieldSetter, SetsOnlyFieldsOfAFittingKind) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
@@ -223,7 +224,14 @@ void Animator::BindTrack(size_t index) {
         if (!b.field) return fail("no animatable field '" + std::string(property.field) + "'");
         b.stepped = b.field.kind() == FieldKind::Bool;
         if (b.field.kind() == FieldKind::Asset) {
-            const AssetResolver& resolve = resolver_ ? resolver_ : DefaultAssetResolver();
+            // Without a resolver of its own or a default one, pictures come from the content catalogue.
+            AssetResolver fromCatalog;
+            if (Catalog* catalog = engine().GetModule<Catalog>())
+                fromCatalog = [catalog](const std::string& path, std::type_index type) {
+                    return catalog->LoadNow(type, path);
+                };
+            const AssetResolver& resolve =
+                resolver_ ? resolver_ : (DefaultAssetResolver() ? DefaultAssetResolver() : fromCatalog);
             bool reportedNoResolver = false;
             for (const auto& key : track.keys) {
                 std::shared_ptr<void> asset;
