@@ -266,6 +266,9 @@ def files():
             template = balloons_template(game)
         else:
             template = game.hook_call("template")
+            # A game with a template of its own may bring its own balloon data set.
+            if (own_set := game.hook_call("data_set")) is not None:
+                data.append((game.key, own_set))
         # A game's further templates (its variants, say) come from its own hook.
         for name, t in {game.name: template, **game.hook_call("templates", default={})}.items():
             out[f"templates/{name}.template.json"] = t

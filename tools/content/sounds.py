@@ -64,17 +64,22 @@ def render_effect(dest: str, recipe_text: str, instruments_text: str) -> None:
     publish(staged, dest)
 
 
+def _effect_job(folder: str, name: str, recipe: dict, instruments: str, ext: str) -> Job:
+    text = json.dumps(recipe, sort_keys=True)
+    return Job(asset=_asset(folder, name, ext), group="sounds", recipe=f"{CODE}|{text}|{instruments}",
+               make=render_effect, args=(text, instruments))
+
+
 def effects(ext: str) -> list[Job]:
     instruments = read_text(AUDIO / "instruments.json")
     book = json.loads(read_text(AUDIO / "effects.json"))
-    jobs = []
-    for folder, sounds in book.items():
-        if folder.startswith("_"):  # notes for the reader
-            continue
-        for name, recipe in sounds.items():
-            text = json.dumps(recipe, sort_keys=True)
-            jobs.append(Job(asset=_asset(folder, name, ext), group="sounds", recipe=f"{CODE}|{text}|{instruments}",
-                            make=render_effect, args=(text, instruments)))
+    jobs = [_effect_job(folder, name, recipe, instruments, ext)
+            for folder, sounds in book.items() if not folder.startswith("_")  # "_": notes for the reader
+            for name, recipe in sounds.items()]
+    # A game's own sounds, from its content hook, under Assets/Audios/<game>/.
+    for game in definitions.games():
+        jobs += [_effect_job(game.key, name, recipe, instruments, ext)
+                 for name, recipe in game.hook_call("more_sounds", default={}).items()]
     return jobs
 
 
