@@ -34,10 +34,35 @@ struct Row {
     size_t index = 0;
     std::string name;      // categoryName
     std::string moreApp;   // cross-promotion rows: moreAppName
-    bool balloons = false;  // the game's template spawns balloons from a data set
+    bool balloons = false;  // the game's template spawns balloons that pop under a finger
 };
 
-// The rows, and for each game whether its template has balloons (read from the catalogue's files).
+std::string FileText(const json& catalog, const std::string& path) {
+    for (const json& a : catalog["assets"])
+        if (a.value("path", "") == path) {
+            std::ifstream in(kContent / a.value("file", ""));
+            std::ostringstream text;
+            text << in.rdbuf();
+            return text.str();
+        }
+    return "";
+}
+
+// The data set a template's spawner names, if any.
+std::string DataSetOf(const json& node) {
+    if (node.is_object()) {
+        if (node.contains("balloonDataSO") && node["balloonDataSO"].is_string()) return node["balloonDataSO"];
+        for (const auto& [key, value] : node.items())
+            if (std::string found = DataSetOf(value); !found.empty()) return found;
+    } else if (node.is_array()) {
+        for (const json& value : node)
+            if (std::string found = DataSetOf(value); !found.empty()) return found;
+    }
+    return "";
+}
+
+// The rows, and for each game whether its template spawns balloons from a data set whose balloon a
+// touch pops (read from the catalogue's files; the darts game's balloons only pop under its dart).
 std::vector<Row> Rows() {
     std::vector<Row> rows;
     const json category = ReadJson(kContent / "data/Category.json");
@@ -45,16 +70,11 @@ std::vector<Row> Rows() {
     if (!category.is_object() || !catalog.is_object()) return rows;
     for (const json& r : category.value("categoryButtons", json::array())) {
         Row row{rows.size(), r.value("categoryName", ""), r.value("moreAppName", ""), false};
-        const std::string templatePath = "/" + row.name + ".template.json";
-        for (const json& a : catalog["assets"]) {
-            const std::string path = a.value("path", "");
-            if (path.size() < templatePath.size() || path.compare(path.size() - templatePath.size(), std::string::npos,
-                                                                  templatePath) != 0)
-                continue;
-            std::ifstream in(kContent / a.value("file", ""));
-            std::ostringstream text;
-            text << in.rdbuf();
-            row.balloons = text.str().find("\"balloonDataSO\"") != std::string::npos;
+        const json game = json::parse(FileText(catalog, "Assets/GamePrefabs/" + row.name + ".template.json"), nullptr, false);
+        const json set = json::parse(FileText(catalog, DataSetOf(game)), nullptr, false);
+        if (set.is_object()) {
+            const std::string balloon = FileText(catalog, set["fields"].value("balloonPrefab", ""));
+            row.balloons = balloon.find("\"BalloonTapHandler\"") != std::string::npos;
         }
         rows.push_back(row);
     }
