@@ -138,9 +138,11 @@ def template(game):
                     finalTransform="Grid/BottomRight", balloonParent="Grid/Slots", numberOfColumns=3, numberOfRows=3,
                     balloonsParentPrefab=f"{TEMPLATES}/DartSlot.template.json", percentageThreshold=50.0),
                # The edges of the screen are walls, the grass is the ground; the ceiling sits just
-               # under the top of the screen so a hard throw bounces back into view.
+               # under the top of the screen so a hard throw bounces back into view, and the side
+               # walls stand in far enough that a dart leaning on one is seen whole.
                comp("ColliderGenerator", generateVerticalColliders=True, generateHorizontalColliders=True,
                     COLLIDER_OFFSET_Horizontal_Up=2.3, COLLIDER_OFFSET_Horizontal_Down=3.15,
+                    COLLIDER_OFFSET_Vertical_Left=1.4, COLLIDER_OFFSET_Vertical_Right=1.4,
                     leftColliderTag="Wall", rightColliderTag="Wall", upColliderTag="Wall", downColliderTag="Ground"),
                children=[
                    obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
