@@ -135,7 +135,8 @@ TEST_F(DartsPlayTest, ADraggedDartPopsTheBalloonsInItsPathFallsSettlesAndTheGrid
     // A tip still rising past the top row may pop a new balloon at once: at least half are back.
     EXPECT_TRUE(refilled) << "the slots did not refill";
     EXPECT_GE(filled(), 5);
-    for (const json& l : game.Send("logs")["lines"])
+    const json later = game.Send("logs")["lines"];
+    for (const json& l : later)
         EXPECT_NE(l.value("level", ""), "error") << l.value("text", "");
 }
 

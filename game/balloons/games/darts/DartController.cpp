@@ -84,7 +84,6 @@ void DartController::ShootTheDart(engine::Vec3 direction, float distance) {
     if (PopWithDartManager* manager = PopWithDartManager::Instance.get()) manager->PlayDartShootAudio();
     isShooted = true;
     _flightTime = 0;
-    if (dartHitArea) dartHitArea->SetActive(false);
     // Its own up axis along the throw.
     transform().SetEulerAngles({0, 0, -std::atan2(direction.x, direction.y) * RAD_TO_DEG});
     if (engine::Rigidbody2D* body = myBody.get()) {
@@ -92,6 +91,8 @@ void DartController::ShootTheDart(engine::Vec3 direction, float distance) {
         body->gravityScale = 1;
         body->AddForce(engine::Vec2{direction.x, direction.y} * (dartMoveSpeed * distance), engine::ForceKind2D::Impulse);
     }
+    // After the impulse: taking a collider off the body has the physics work its mass out again.
+    if (dartHitArea) dartHitArea->SetActive(false);
 }
 
 void DartController::FlightLogic() {
