@@ -242,6 +242,9 @@ void PhysicsWorld2D::RemoveCollider(Collider2D& c, bool notify) {
     std::erase_if(s_->triggers, involves);
 
     if (ColliderEntry* e = s_->Entry(id)) {
+        // Box2D works the mass out from densities again when a fixture goes; the body's own mass is
+        // set back before its next force or step.
+        if (Rigidbody2D* rb = e->body.get(); rb && !e->fixtures.empty()) rb->massDirty_ = true;
         s_->ClearFixtures(*e);
         if (e->ownBody) s_->FreeBody(e->ownBody);
         s_->colliders.erase(id);
