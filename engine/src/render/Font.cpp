@@ -83,9 +83,22 @@ constexpr FT_Int32 kOutlineLoad = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 // caller can turn to another one rather than show text with holes.
 constexpr char32_t kProbeFirst = 0x21, kProbeLast = 0x7E;
 
+// FreeType's own words for its errors; the library keeps them out of its build to stay small.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST }
+constexpr struct {
+    int code;
+    const char* text;
+} kFreeTypeErrors[] =
+#include FT_ERRORS_H
+    ;
+
 std::string FreeTypeError(FT_Error error) {
-    const char* text = FT_Error_String(error);
-    return text ? std::string(text) : "FreeType error " + std::to_string(error);
+    for (const auto& known : kFreeTypeErrors)
+        if (known.code == error) return known.text;
+    return "FreeType error " + std::to_string(error);
 }
 
 // The file's bytes. A directory, a device or a read error give nothing and the reason, never an
