@@ -149,11 +149,7 @@ TEST_F(DamagedFontTest, DamageThatCanBeLeftOutKeepsTheFont) {
 TEST_F(DamagedFontTest, WorldTextShowsWithTheFallbackWhenTheDefaultFontIsADirectory) {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     Screen::SetSize(320, 180);
-    RendererConfig config;
-    config.headless = true;
-    config.width = 320;
-    config.height = 180;
-    renderer = Renderer::Create(config);
+    renderer = Renderer::Create({.headless = true, .width = 320, .height = 180});
     ASSERT_NE(renderer, nullptr);
     SceneRenderer& scene = E().Module<SceneRenderer>();
     scene.SetRenderer(renderer.get());
