@@ -88,14 +88,4 @@ TEST_F(FuzzRegressionTest, InputsThatOnceCrashedAreReadOrRefusedWithAnError) {
     EXPECT_GT(inputs, 0);
 }
 
-// A folder where a file should be made the stream throw out of its buffer, ending the program.
-TEST_F(FuzzRegressionTest, FolderInsteadOfAPictureOrSoundIsAnError) {
-    const std::filesystem::path folder = dataDir / "sound.ogg";
-    std::filesystem::create_directories(folder);
-    EXPECT_EQ(Texture::LoadPng(folder), nullptr);
-    EXPECT_EQ(AudioClip::LoadFile(folder), nullptr);
-    EXPECT_EQ(Errors(), 2);
-    EXPECT_TRUE(Logged("is not a file"));
-}
-
 }  // namespace

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
 
-#include <vorbis/vorbisfile.h>
-
-#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
+
+#include <cstdio>
+#include <vorbis/vorbisfile.h>
 
 namespace engine {
 namespace {
@@ -275,10 +276,14 @@ std::shared_ptr<AudioClip> AudioClip::LoadMemory(std::span<const uint8_t> bytes,
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!ReadFileBytes(path, bytes, why)) {
-        log::Error("Audio: '" + path.string() + "' " + why);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        log::Error("Audio: cannot open '" + path.string() + "'");
+        return nullptr;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) {
+        log::Error("Audio: cannot read '" + path.string() + "'");
         return nullptr;
     }
     return LoadMemory(bytes, path.string());

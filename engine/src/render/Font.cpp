@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <system_error>
 
 #include "OpenTypeKerning.h"
-#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 
@@ -99,6 +99,33 @@ std::string FreeTypeError(FT_Error error) {
     for (const auto& known : kFreeTypeErrors)
         if (known.code == error) return known.text;
     return "FreeType error " + std::to_string(error);
+}
+
+// The file's bytes. A folder, a device or a failing read give false and the reason, never an
+// exception.
+bool ReadFontFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        why = std::filesystem::exists(path, error) ? "is not a file" : "does not exist";
+        return false;
+    }
+    // Through the stream, not its buffer: a failing read then sets the stream's state instead of
+    // throwing out of the buffer, which is what a folder opened as a file does.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0) {
+        why = "cannot be opened";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file || file.gcount() != static_cast<std::streamsize>(bytes.size())) {
+        why = "cannot be read";
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 constexpr const char* kFallbackFontPaths[] = {
@@ -189,7 +216,7 @@ FT_GlyphSlot Render(FontFace& font, const std::string& name, int glyph, int pixe
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!ReadFileBytes(path, bytes, why)) {
+    if (!ReadFontFile(path, bytes, why)) {
         log::Error("Font: " + path.string() + " " + why);
         return nullptr;
     }

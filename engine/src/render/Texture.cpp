@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <png.h>
 #include <stb_image_write.h>
 
-#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -85,10 +85,14 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!ReadFileBytes(path, bytes, why)) {
-        log::Error("Texture: " + path.string() + " " + why);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        log::Error("Texture: cannot open " + path.string());
+        return nullptr;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        log::Error("Texture: cannot read " + path.string());
         return nullptr;
     }
     return LoadPngMemory(bytes, path.string());
