@@ -48,3 +48,32 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# --- fuzzing -------------------------------------------------------------------------------------
+# libFuzzer targets for every reader of outside input (fuzz/), built with clang in a build of their
+# own, seeded from the content the normal build generates. `make fuzz` runs each for FUZZ_SECONDS,
+# FUZZ_PARALLEL at a time; `make fuzz-smoke` runs each briefly, as CI does on every change.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_PARALLEL ?= 2
+
+.PHONY: fuzz-setup fuzz-build fuzz fuzz-smoke
+
+fuzz-setup: setup
+	@bash tools/setup-deps.sh fuzz
+
+$(FUZZ_BUILD)/CMakeCache.txt: | fuzz-setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DTOBBI_FUZZ=ON \
+		-DTOBBI_BENCH=OFF $(CMAKE_FLAGS)
+
+fuzz-build: fuzz-setup $(BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target content -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) --target fuzz-targets -j $(JOBS)
+	bash fuzz/make-seeds.sh $(BUILD)/content $(FUZZ_BUILD)/seeds
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+fuzz-smoke: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZ_PARALLEL)

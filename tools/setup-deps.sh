@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the content generators need.
+# Installs the Debian packages the build, the game and the content generators need; with the
+# argument "fuzz", also what the fuzz targets need: clang with its libFuzzer runtime and its
+# symbolizer (for readable reports), in version 16, the first to take all of the C++20 we use.
 # Quiet and quick when everything is already there; uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libbox2d-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev libpng-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri
   librsvg2-bin flite sox fonts-comic-neue
   xvfb xauth
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-16 libclang-rt-16-dev llvm-16)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

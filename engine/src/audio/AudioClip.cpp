@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SafeFile.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <cstdio>
+#include <vorbis/vorbisfile.h>
 
 namespace engine {
 namespace {
@@ -119,30 +119,99 @@ DecodeResult DecodeWav(std::span<const uint8_t> bytes) {
     return {std::move(out), {}};
 }
 
-DecodeResult DecodeOgg(std::span<const uint8_t> bytes) {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return Fail("file too large");
-    int error = 0;
-    std::unique_ptr<stb_vorbis, decltype(&stb_vorbis_close)> vorbis(
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr), &stb_vorbis_close);
-    if (!vorbis) return Fail("not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
+// The reference Vorbis decoder reads through callbacks; these read the bytes in memory.
+struct MemoryStream {
+    std::span<const uint8_t> bytes;
+    std::size_t at = 0;
+};
 
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-    if (info.sample_rate < 1000 || info.sample_rate > 384000) {
-        return Fail("unsupported sample rate " + std::to_string(info.sample_rate));
+std::size_t ReadStream(void* out, std::size_t size, std::size_t count, void* source) {
+    auto& stream = *static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const std::size_t items = std::min(count, (stream.bytes.size() - stream.at) / size);
+    if (items > 0) std::memcpy(out, stream.bytes.data() + stream.at, items * size);
+    stream.at += items * size;
+    return items;
+}
+
+int SeekStream(void* source, ogg_int64_t offset, int whence) {
+    auto& stream = *static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(stream.bytes.size());
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(stream.at);
+    else if (whence == SEEK_END) base = size;
+    else if (whence != SEEK_SET) return -1;
+    if (offset < -base || offset > size - base) return -1;
+    stream.at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long TellStream(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
+
+// Where each channel goes in stereo, in the channel orders Vorbis defines for up to eight
+// channels (centre and bass to both sides); beyond eight the order is the encoder's own.
+enum class Side { Left, Right, Both };
+Side SideOf(int channel, int count) {
+    constexpr Side L = Side::Left, R = Side::Right, B = Side::Both;
+    static constexpr Side kOrders[9][8] = {{},
+                                           {B},
+                                           {L, R},
+                                           {L, B, R},
+                                           {L, R, L, R},
+                                           {L, B, R, L, R},
+                                           {L, B, R, L, R, B},
+                                           {L, B, R, L, R, B, B},
+                                           {L, B, R, L, R, L, R, B}};
+    if (count <= 8) return kOrders[count][channel];
+    return channel % 2 == 0 ? L : R;
+}
+
+// Appends `frames` frames of `from` planar channels to interleaved `out` channels (1 or 2): each
+// side is the average of the channels that go to it.
+void Fold(float** planes, int from, long frames, int out, std::vector<float>& samples) {
+    for (long f = 0; f < frames; ++f) {
+        float left = 0, right = 0;
+        int lefts = 0, rights = 0;
+        for (int c = 0; c < from; ++c) {
+            const float v = std::isfinite(planes[c][f]) ? planes[c][f] : 0.0f;
+            const Side side = out == 1 ? Side::Both : SideOf(c, from);
+            if (side != Side::Right) {
+                left += v;
+                ++lefts;
+            }
+            if (side != Side::Left) {
+                right += v;
+                ++rights;
+            }
+        }
+        samples.push_back(lefts ? left / lefts : 0.0f);
+        if (out == 2) samples.push_back(rights ? right / rights : 0.0f);
     }
-    // Surround is folded to stereo by the decoder; mono stays mono here (the decoder would put it
-    // on the left only) and is spread to both sides with every other format.
-    const int channels = info.channels == 1 ? 1 : 2;
-    Decoded out{static_cast<int>(info.sample_rate), channels, {}};
-    std::vector<float> chunk(4096 * 2);
-    for (;;) {
-        const int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), channels, chunk.data(),
-                                                                    static_cast<int>(chunk.size()));
-        if (frames <= 0) break;
-        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + frames * channels);
-    }
-    for (float& s : out.samples) {
-        if (!std::isfinite(s)) s = 0.0f;
+}
+
+DecodeResult DecodeOgg(std::span<const uint8_t> bytes) {
+    MemoryStream stream{bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
+    if (const int error = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); error != 0)
+        return Fail("not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
+    const std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> closing(&file, &ov_clear);
+
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels < 1) return Fail("no channels");
+    if (info->rate < 1000 || info->rate > 384000) return Fail("unsupported sample rate " + std::to_string(info->rate));
+    // Mono stays mono here and is spread to both sides with every other format; more channels
+    // than two are folded to stereo.
+    Decoded out{static_cast<int>(info->rate), info->channels == 1 ? 1 : 2, {}};
+    for (int section = 0;;) {
+        float** planes = nullptr;
+        const long frames = ov_read_float(&file, &planes, 4096, &section);
+        if (frames == OV_HOLE) continue;  // a gap in the stream; what follows still plays
+        if (frames <= 0) break;           // the end, or damage past which nothing can be read
+        // Chained streams may change their channel count from one link to the next.
+        const vorbis_info* link = ov_info(&file, section);
+        if (!link || link->channels < 1) break;
+        Fold(planes, link->channels, frames, out.channels, out.samples);
     }
     return {std::move(out), {}};
 }

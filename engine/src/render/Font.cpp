@@ -83,19 +83,34 @@ constexpr FT_Int32 kOutlineLoad = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 // caller can turn to another one rather than show text with holes.
 constexpr char32_t kProbeFirst = 0x21, kProbeLast = 0x7E;
 
+// FreeType's own words for its errors; the library keeps them out of its build to stay small.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST }
+constexpr struct {
+    int code;
+    const char* text;
+} kFreeTypeErrors[] =
+#include FT_ERRORS_H
+    ;
+
 std::string FreeTypeError(FT_Error error) {
-    const char* text = FT_Error_String(error);
-    return text ? std::string(text) : "FreeType error " + std::to_string(error);
+    for (const auto& known : kFreeTypeErrors)
+        if (known.code == error) return known.text;
+    return "FreeType error " + std::to_string(error);
 }
 
-// The file's bytes. A directory, a device or a read error give nothing and the reason, never an
-// exception: reading through the stream (not its buffer) keeps errors inside the stream.
+// The file's bytes. A folder, a device or a failing read give false and the reason, never an
+// exception.
 bool ReadFontFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& why) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         why = std::filesystem::exists(path, error) ? "is not a file" : "does not exist";
         return false;
     }
+    // Through the stream, not its buffer: a failing read then sets the stream's state instead of
+    // throwing out of the buffer, which is what a folder opened as a file does.
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (size < 0) {
@@ -107,6 +122,7 @@ bool ReadFontFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes
     file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file || file.gcount() != static_cast<std::streamsize>(bytes.size())) {
         why = "cannot be read";
+        bytes.clear();
         return false;
     }
     return true;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-#include <stb_image.h>
+#include <png.h>
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
@@ -93,29 +93,33 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
 }
 
 std::shared_ptr<Texture> Texture::LoadPngMemory(std::span<const uint8_t> bytes, std::string name) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        log::Error("Texture: " + name + " is empty or too large to decode");
+    if (bytes.empty()) {
+        log::Error("Texture: " + name + " is empty");
         return nullptr;
     }
-    const int length = static_cast<int>(bytes.size());
-    int width = 0, height = 0, channels = 0;
-    // Look at the header first so a lying header cannot make us allocate gigabytes.
-    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
-        log::Error("Texture: cannot decode " + name + ": " + stbi_failure_reason());
+    // libpng, made for files from anywhere: the header first, so that a lying one cannot make us
+    // allocate gigabytes, then the pixels as straight RGBA.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        log::Error("Texture: cannot decode " + name + ": " + image.message);
         return nullptr;
     }
+    const auto width = static_cast<int>(std::min<png_uint_32>(image.width, INT_MAX));
+    const auto height = static_cast<int>(std::min<png_uint_32>(image.height, INT_MAX));
     if (!ValidSize(width, height)) {
+        png_image_free(&image);
         log::Error("Texture: " + name + " is " + SizeText(width, height) + ", larger than we accept");
         return nullptr;
     }
-    stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
-    if (!decoded) {
-        log::Error("Texture: cannot decode " + name + ": " + stbi_failure_reason());
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    // Frees what the header read took, whether or not it succeeds.
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        log::Error("Texture: cannot decode " + name + ": " + image.message);
         return nullptr;
     }
-    const std::unique_ptr<stbi_uc, void (*)(void*)> owned(decoded, stbi_image_free);
-    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    auto texture = FromPixels(width, height, std::vector<uint8_t>(decoded, decoded + size));
+    auto texture = FromPixels(width, height, std::move(pixels));
     if (texture) texture->SetName(std::move(name));
     return texture;
 }

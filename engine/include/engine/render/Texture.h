@@ -51,7 +51,7 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height, Rgba8 fill = {});
     // `rgba` must hold width * height * 4 bytes; otherwise nullptr and an error line.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
-    // PNG (or anything else stb_image reads). Failure gives nullptr and one error line.
+    // PNG. Failure gives nullptr and one error line.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& path);
     static std::shared_ptr<Texture> LoadPngMemory(std::span<const uint8_t> bytes, std::string name = "memory");
 
