@@ -19,7 +19,6 @@ namespace engine {
 
 struct FontFace;  // the file, FreeType's view of it and its kerning; in Font.cpp
 
-
 // The bundled child-friendly font, unless SetDefaultFontPath chose another.
 std::filesystem::path DefaultFontPath();
 // An empty path goes back to the bundled font.
