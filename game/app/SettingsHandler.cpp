@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "parent/EmailHandler.h"
+#include "parent/NewScreenshotManager.h"
 
 using namespace engine;
 
@@ -65,6 +66,8 @@ bool SettingsHandler::CallMethod(std::string_view name, const MethodArg& arg) {
     else if (name == "OnSoundsToggled") OnSoundsToggled(arg.b);
     else if (name == "OnCreditsClicked") OnCreditsClicked();
     else if (name == "HideCredits") HideCredits();
+    else if (name == "OnMoreAppsClicked") OnMoreAppsClicked();
+    else if (name == "OnScreenshotClicked") OnScreenshotClicked();
     else return false;
     return true;
 }
@@ -107,6 +110,19 @@ void SettingsHandler::OnSupportClicked() {
 void SettingsHandler::OnRateUsClicked() {
     PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
     PluginManager::Instance->OpenRateUsInStore();
+}
+
+void SettingsHandler::OnMoreAppsClicked() {
+    HideSettings();
+    PluginManager::Instance->SwitchScene(GameScenes::MoreAppsScene);
+}
+
+void SettingsHandler::OnScreenshotClicked() {
+    PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, settings.get(), [] {
+        GameConstants::SetSettingPanelOpen(false);
+        if (NewScreenshotManager::Instance) NewScreenshotManager::Instance->OnClick_TakeScreenShot();
+    });
 }
 
 bool SettingsHandler::IsBgmEnabled() const { return AudioHandler::IsMusicOn(); }
