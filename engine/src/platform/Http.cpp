@@ -30,16 +30,14 @@ bool Split(const std::string& url, UrlParts& parts) {
     bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     char* scheme = nullptr;
     char* host = nullptr;
-    ok = ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-         curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK;
-    if (ok) {
-        parts.scheme = Lower(scheme);
-        parts.host = Lower(host);
-    }
+    ok = ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
+    if (ok) parts.scheme = Lower(scheme);
+    // A file: URL has no host; that is for the caller to judge by its scheme.
+    if (ok && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.host = Lower(host);
     curl_free(scheme);
     curl_free(host);
     curl_url_cleanup(u);
-    return ok && !parts.host.empty();
+    return ok;
 }
 
 bool IsLoopback(const std::string& host) {
@@ -57,9 +55,10 @@ std::string UrlProblem(const std::string& url) {
     for (unsigned char c : url)
         if (c <= ' ' || c == 0x7F) return "has a space or a control character";
     UrlParts parts;
-    if (!Split(url, parts)) return "is not an absolute URL with a host";
-    if (parts.scheme == "https") return "";
-    if (parts.scheme == "http" && IsLoopback(parts.host)) return "";
+    if (!Split(url, parts)) return "is not an absolute URL";
+    if (parts.scheme != "https" && parts.scheme != "http") return "is not https";
+    if (parts.host.empty()) return "has no host";
+    if (parts.scheme == "https" || IsLoopback(parts.host)) return "";
     return "is not https";
 }
 
@@ -160,9 +159,9 @@ bool Get::Poll() {
         } else if (code != CURLE_OK) {
             Finish(std::string("failed: ") + curl_easy_strerror(code));
         } else {
-            FollowOrFinish();
+            FollowOrFinish();  // a redirect starts the next request
         }
-        return true;
+        return finished_;
     }
     return finished_;
 }
