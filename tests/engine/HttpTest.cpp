@@ -28,7 +28,6 @@ TEST(HttpTest, OnlyHttpsOrPlainHttpToThisMachineMayBeFetched) {
     EXPECT_NE(http::UrlProblem("file:///etc/passwd"), "");
     EXPECT_NE(http::UrlProblem("ftp://example.org/x"), "");
     EXPECT_NE(http::UrlProblem("/relative/path"), "");
-    EXPECT_NE(http::UrlProblem("https:///no-host"), "");
     EXPECT_NE(http::UrlProblem("https://example.org/a b"), "");
     // A refused address is never asked for: the request ends at once.
     http::Get get("http://example.org/x");

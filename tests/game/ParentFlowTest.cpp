@@ -49,7 +49,8 @@ protected:
     }
     static std::vector<std::string> Logs(ControlSession& game) {
         std::vector<std::string> lines;
-        for (auto& l : game.Send("logs")["lines"]) lines.push_back(l.value("text", ""));
+        const json reply = game.Send("logs");
+        for (auto& l : reply["lines"]) lines.push_back(l.value("text", ""));
         return lines;
     }
     static int Count(const std::vector<std::string>& lines, const std::string& needle) {
@@ -59,7 +60,7 @@ protected:
     }
     static int Found(ControlSession& game, const std::string& what) {
         const json f = game.Send("find " + what);
-        return f.contains("objects") ? static_cast<int>(f["objects"].size()) : 0;
+        return f.contains("found") ? static_cast<int>(f["found"].size()) : 0;
     }
     fs::path dir;
 };
@@ -82,9 +83,9 @@ TEST_F(ParentFlowTest, TheHomeScreenIsReachedFromTheSettingsAndADoubleTapOnPlayS
     EXPECT_EQ(Found(game, "Home/HomeCanvas/AppLinks/AppLink4"), 0);
 
     const json play = game.Send("find Home/PlayButton");
-    ASSERT_EQ(play["objects"].size(), 1u);
-    const std::string at = std::to_string(play["objects"][0]["x"].get<double>()) + " " +
-                           std::to_string(play["objects"][0]["y"].get<double>());
+    ASSERT_EQ(play["found"].size(), 1u);
+    const std::string at = std::to_string(play["found"][0]["x"].get<double>()) + " " +
+                           std::to_string(play["found"][0]["y"].get<double>());
     Logs(game);
     game.Send("tap " + at);
     game.Send("tap " + at);
@@ -111,9 +112,9 @@ TEST_F(ParentFlowTest, AScreenshotIsSavedWithoutTheInterfaceAndASecondPressRight
 
     // Where the screen shows the settings button, the saved picture shows the meadow behind it.
     const json gear = game.Send("find HomeView/HomeCanvas/SettingsButton");
-    ASSERT_EQ(gear["objects"].size(), 1u);
-    const int x = static_cast<int>(gear["objects"][0]["x"].get<double>());
-    const int y = static_cast<int>(gear["objects"][0]["y"].get<double>());
+    ASSERT_EQ(gear["found"].size(), 1u);
+    const int x = static_cast<int>(gear["found"][0]["x"].get<double>());
+    const int y = static_cast<int>(gear["found"][0]["y"].get<double>());
     const fs::path now = dir / "now.png";
     ASSERT_TRUE(game.Send("screenshot " + now.string())["ok"]);
     const auto saved = engine::Texture::LoadPng(shots[0]);
