@@ -287,7 +287,7 @@ void MoreAppsHandler::OpenStoreLink(const std::string& storeLink, const std::str
 }
 
 Routine MoreAppsHandler::ShowTilesWhenReady(Ref<SceneObject> panel, Ref<SceneObject> tilePrefab,
-                                            Ref<SceneObject> content, bool logEvent) {
+                                            Ref<SceneObject> content, bool logEvent, Ref<SceneObject> hideWhenShown) {
     if (panel) panel->SetActive(false);
     if (tilePrefab) tilePrefab->SetActive(false);
     Until ready([] { return Instance && Instance->CanShowMoreApps; });
@@ -310,6 +310,7 @@ Routine MoreAppsHandler::ShowTilesWhenReady(Ref<SceneObject> panel, Ref<SceneObj
         tile->SetActive(true);
     }
     if (panel) panel->SetActive(true);
+    if (hideWhenShown) hideWhenShown->SetActive(false);
 }
 
 TOBBI_REGISTER_COMPONENT(MoreAppsHandler);

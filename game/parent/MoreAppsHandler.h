@@ -93,7 +93,8 @@ public:
     // (its image the app's icon, a tap its store page), then `panel` shows. Nothing shows without apps.
     static engine::Routine ShowTilesWhenReady(engine::Ref<engine::SceneObject> panel,
                                               engine::Ref<engine::SceneObject> tilePrefab,
-                                              engine::Ref<engine::SceneObject> content, bool logEvent);
+                                              engine::Ref<engine::SceneObject> content, bool logEvent,
+                                              engine::Ref<engine::SceneObject> hideWhenShown = {});
 
     static void ResetStatics();
 

@@ -4,7 +4,7 @@
 #include "parent/MoreAppsHandler.h"
 
 void MoreAppsScrollHandler::OnStart() {
-    StartRoutine(MoreAppsHandler::ShowTilesWhenReady(moreAppPanel, moreAppPrefab, contentTransform, true));
+    StartRoutine(MoreAppsHandler::ShowTilesWhenReady(moreAppPanel, moreAppPrefab, contentTransform, true, waitingNotice));
 }
 
 TOBBI_REGISTER_COMPONENT(MoreAppsScrollHandler);

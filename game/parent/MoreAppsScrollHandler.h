@@ -10,11 +10,14 @@ public:
     engine::Ref<engine::SceneObject> moreAppPanel;
     engine::Ref<engine::SceneObject> moreAppPrefab;
     engine::Ref<engine::SceneObject> contentTransform;
+    // What the screen says while there is no list; it goes when the list shows.
+    engine::Ref<engine::SceneObject> waitingNotice;
 
     void Fields(engine::FieldVisitor& v) override {
         v("moreAppPanel", moreAppPanel);
         v("moreAppPrefab", moreAppPrefab);
         v("contentTransform", contentTransform);
+        v("waitingNotice", waitingNotice);
     }
     void OnStart() override;
 };

@@ -25,22 +25,31 @@ def _app_tile(name, size):
 def home_scene():
     home = "Home"
     canvas_path = f"{home}/HomeCanvas"
-    links = [obj(f"AppLink{i + 1}", rect((1, 0), pivot=(1, 0), pos=(-40 - (3 - i) * 150, 40), size=(130, 130)),
+    # The links are for grown-ups (each opens behind the gate): small, in the top corner away from play.
+    links = [obj(f"AppLink{i + 1}", rect((0, 1), pivot=(0, 1), pos=(40 + i * 150, -40), size=(130, 130)),
                  image("UI/tile_pink.png"),
                  comp("Button", onClick=[call(home, "MainScreenHandler", "OpenMoreAppLink", "int", **{"int": i})]),
                  children=[obj("Icon", rect((0.2, 0.2), (0.8, 0.8), size=(0, 0)), image("UI/heart.png", raycast=False))])
              for i in range(4)]
-    strip = obj("MoreAppsStrip", rect((0, 1), pivot=(0, 1), pos=(40, -40), size=(0, 160)),
-                comp("HorizontalLayoutGroup", spacing=20, childControlWidth=False, childControlHeight=False,
-                     childForceExpandWidth=False, childForceExpandHeight=False),
-                comp("ContentSizeFitter", horizontalFit=2), active=False)
+    # The maker's apps float along the foot of the screen, below the play button; a long list scrolls.
+    view = f"{canvas_path}/MoreAppsStrip/Viewport"
+    content = obj("Content", rect(size=(0, 160)),
+                  comp("HorizontalLayoutGroup", spacing=24, childControlWidth=False, childControlHeight=False,
+                       childForceExpandWidth=False, childForceExpandHeight=False, childAlignment=4),
+                  comp("ContentSizeFitter", horizontalFit=2))
+    strip = obj("MoreAppsStrip", rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 24), size=(-240, 170)),
+                comp("ScrollRect", content=f"{view}/Content", viewport=view, horizontal=True, vertical=False),
+                children=[obj("Viewport", stretch(), image(color=[1, 1, 1, 0]), comp("RectMask2D"),
+                              children=[content])],
+                active=False)
     return {"objects": [
         _camera("#8CCBFF"),
         obj(home,
             comp("MainScreenHandler", playButtonClip=f"{AUDIOS}/Common/play_click.ogg",
                  appLinkButtons=[f"{canvas_path}/AppLinks/AppLink{i + 1}" for i in range(4)]),
             comp("FloatingMoreAppsHandler", moreAppPanel=f"{canvas_path}/MoreAppsStrip",
-                 moreAppPrefab=f"{canvas_path}/AppTileTemplate", contentTransform=f"{canvas_path}/MoreAppsStrip"),
+                 moreAppPrefab=f"{canvas_path}/AppTileTemplate",
+                 contentTransform=f"{canvas_path}/MoreAppsStrip/Viewport/Content"),
             children=[
                 obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/meadow.png",
                                 sortingLayerName="Background"), position=[0, 0, 10]),
@@ -94,7 +103,7 @@ def more_apps_scene():
             comp("MoreAppsScreenHandler", canvas=f"{ui}#RectTransform", moreAppsPanel=f"{ui}/Panel#RectTransform",
                  playButton=f"{ui}/HomeButton#RectTransform"),
             comp("MoreAppsScrollHandler", moreAppPanel=f"{ui}/Panel/Scroll", moreAppPrefab=f"{ui}/AppTileTemplate",
-                 contentTransform=f"{view}/Content"),
+                 contentTransform=f"{view}/Content", waitingNotice=f"{ui}/Panel/Waiting"),
             children=[
                 obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
                                 sortingLayerName="Background"), position=[0, 0, 10]),
