@@ -6,6 +6,7 @@
 #include "app/BuildSettings.h"
 #include "engine/backend/Host.h"
 #include "engine/core/Log.h"
+#include "parent/MoreAppsHandler.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::printf("tobbi-mini %s\n", BuildSettings::Version);
         return 0;
     }
+    if (!options->moreAppsUrl.empty()) MoreAppsHandler::hostAddress = options->moreAppsUrl;
     engine::Host host(*options);
     if (!app::SetUpContent(host.engine())) return 1;
     // `--scene FILE` opens one scene on its own (engine showcases, content checks).

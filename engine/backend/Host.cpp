@@ -42,6 +42,7 @@ const char* HostUsage() {
            "  --allow-quit      closing the window quits at once, without the parental gate\n"
            "  --nosound         open no sound device: the game plays silently\n"
            "  --data-dir DIR    keep preferences, analytics and saved pictures in DIR\n"
+           "  --more-apps-url URL  fetch the list of the maker's other apps from URL (https)\n"
            "  --seed N          seed the random choices with N (0 to 4294967295) to replay a run\n"
            "  -v, --verbose     print every log line, not only warnings and errors\n"
            "  --scene FILE      open this scene of the content instead of the game\n"
@@ -78,6 +79,7 @@ enum OptionId : int {
     kDataDir,
     kScene,
     kScript,
+    kMoreAppsUrl,
 };
 
 constexpr option kLongOptions[] = {
@@ -96,6 +98,7 @@ constexpr option kLongOptions[] = {
     {"data-dir", required_argument, nullptr, kDataDir},
     {"scene", required_argument, nullptr, kScene},
     {"script", required_argument, nullptr, kScript},
+    {"more-apps-url", required_argument, nullptr, kMoreAppsUrl},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -105,6 +108,7 @@ const char* ArgumentName(int id) {
         case kSeed: return "a number";
         case kDataDir: return "a folder";
         case kScene: return "a scene file";
+        case kMoreAppsUrl: return "a URL";
         default: return "a file";
     }
 }
@@ -218,6 +222,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
                 break;
             case kScene: o.startScene = v; break;
             case kScript: o.scriptFile = v; break;
+            case kMoreAppsUrl: o.moreAppsUrl = v; break;
             case ':': {
                 const auto* opt = std::find_if(std::begin(kLongOptions), std::end(kLongOptions),
                                                [](const option& l) { return l.val == optopt; });

@@ -40,9 +40,10 @@ std::vector<std::filesystem::path> ContentRoots() {
 }
 
 std::vector<std::string> BuildList() {
-    // Index: 0 start-up, 1 selection, 2 game. The home scene (5) is not made yet, and 6 and 8 are
-    // named but unused; a switch to any of them is refused with an error.
-    return {"scenes/Startup.scene.json", "scenes/Selection.scene.json", "scenes/Game.scene.json"};
+    // Index: 0 start-up, 1 selection, 2 game, 5 home, 8 more apps. The sub-selection scene (6) is
+    // named but not made: a switch there, or to a gap, is refused with an error.
+    return {"scenes/Startup.scene.json", "scenes/Selection.scene.json", "scenes/Game.scene.json", "", "",
+            "scenes/Home.scene.json", "", "", "scenes/MoreApps.scene.json"};
 }
 
 bool SetUpContent(engine::Engine& engine) {

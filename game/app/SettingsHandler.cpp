@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "parent/EmailHandler.h"
+#include "parent/NewScreenshotManager.h"
 
 using namespace engine;
 
@@ -33,6 +34,8 @@ void SettingsHandler::Fields(FieldVisitor& v) {
     v.Method("OnSoundsToggled", [this](bool on) { OnSoundsToggled(on); });
     v.Method("OnCreditsClicked", [this] { OnCreditsClicked(); });
     v.Method("HideCredits", [this] { HideCredits(); });
+    v.Method("OnMoreAppsClicked", [this] { OnMoreAppsClicked(); });
+    v.Method("OnScreenshotClicked", [this] { OnScreenshotClicked(); });
 }
 
 void SettingsHandler::OnStart() {
@@ -102,6 +105,19 @@ void SettingsHandler::OnSupportClicked() {
 void SettingsHandler::OnRateUsClicked() {
     PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
     PluginManager::Instance->OpenRateUsInStore();
+}
+
+void SettingsHandler::OnMoreAppsClicked() {
+    HideSettings();
+    PluginManager::Instance->SwitchScene(GameScenes::MoreAppsScene);
+}
+
+void SettingsHandler::OnScreenshotClicked() {
+    PluginManager::Instance->PlaySound(CommonSound::ButtonClick);
+    CommonCanvasHandler::Instance->SetVisibility(PanelVisibility::Hide, settings.get(), [] {
+        GameConstants::SetSettingPanelOpen(false);
+        if (NewScreenshotManager::Instance) NewScreenshotManager::Instance->OnClick_TakeScreenShot();
+    });
 }
 
 bool SettingsHandler::IsBgmEnabled() const { return AudioHandler::IsMusicOn(); }

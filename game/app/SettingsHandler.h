@@ -50,6 +50,10 @@ public:
     // The settings make way for the credits, which bring them back when closed.
     void OnCreditsClicked();
     void HideCredits();
+    // The more-apps screen; the settings leave first.
+    void OnMoreAppsClicked();
+    // The settings leave, then a screenshot of the screen under them is taken.
+    void OnScreenshotClicked();
 
     // The credits file's Markdown as headings and paragraphs to read: without their marks, bullets
     // on lines of their own, hard-wrapped lines joined so the panel wraps them at its own width.

@@ -2,6 +2,7 @@
 // virtual time, with several seeds. Nothing may crash, and the scene must not pile up objects.
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "TestWorld.h"
@@ -21,6 +22,9 @@ class MonkeyTest : public TestWorld, public ::testing::WithParamInterface<uint32
 // Virtual seconds per seed: 30 minutes, in frames of 1/30 s (the app runs the same at any frame rate).
 constexpr double kPlaySeconds = 30 * 60;
 constexpr double kFrame = 1.0 / 30.0;
+// Every few minutes a grown-up opens the parent side (the gate keeps random taps out of it): the
+// settings panel, the home screen or the more-apps screen, for the monkey to tap on.
+constexpr long kParentEvery = static_cast<long>(3 * 60 / kFrame);
 
 }  // namespace
 
@@ -35,6 +39,7 @@ TEST_P(MonkeyTest, RandomTapsAndDragsNeverCrashAndKeepTheSceneBounded) {
     };
     size_t peakObjects = 0;
     int scenesSeen = 0, lastScene = -1;
+    std::set<int> scenes;
     const long frames = static_cast<long>(kPlaySeconds / kFrame);
     for (long f = 0; f < frames; ++f) {
         // Roughly two touches a second: mostly taps, sometimes a drag across the screen.
@@ -53,15 +58,25 @@ TEST_P(MonkeyTest, RandomTapsAndDragsNeverCrashAndKeepTheSceneBounded) {
                 Input().Push({RawTouchKind::Up, 0, p});
             }
         }
+        if (f > 0 && f % kParentEvery == 0 && PluginManager::Instance) {
+            switch ((f / kParentEvery) % 3) {
+                case 0: PluginManager::Instance->ShowSettings(); break;
+                case 1: PluginManager::Instance->SwitchScene(GameScenes::HomeScene); break;
+                default: PluginManager::Instance->SwitchScene(GameScenes::MoreAppsScene); break;
+            }
+        }
         E().Step(kFrame);
         peakObjects = std::max(peakObjects, E().LiveObjectCount());
         if (Scene* s = E().scenes().ActiveScene(); s && s->buildIndex() != lastScene) {
             lastScene = s->buildIndex();
+            scenes.insert(lastScene);
             ++scenesSeen;
         }
     }
     ASSERT_NE(PluginManager::Instance, nullptr);
     EXPECT_GE(scenesSeen, 2);  // it got past the splash
+    EXPECT_TRUE(scenes.count(static_cast<int>(GameScenes::HomeScene)));
+    EXPECT_TRUE(scenes.count(static_cast<int>(GameScenes::MoreAppsScene)));
     EXPECT_LT(peakObjects, 3000u) << "live objects kept growing";
     RecordProperty("peakObjects", static_cast<int>(peakObjects));
 }

@@ -276,10 +276,10 @@ using AppSceneListTest = TestWorld;
 TEST_F(AppSceneListTest, EveryScenePutInTheBuildExistsAndTheUnmadeOnesAreGaps) {
     ASSERT_TRUE(app::SetUpContent(E()));
     const SceneManager& scenes = E().scenes();
-    for (const int index : {0, static_cast<int>(GameScenes::SelectionScene), static_cast<int>(GameScenes::GameScene)})
+    for (const int index : {0, static_cast<int>(GameScenes::SelectionScene), static_cast<int>(GameScenes::GameScene),
+                            static_cast<int>(GameScenes::HomeScene), static_cast<int>(GameScenes::MoreAppsScene)})
         EXPECT_TRUE(scenes.HasScene(index)) << index;
-    for (const int index : {static_cast<int>(GameScenes::HomeScene), static_cast<int>(GameScenes::SubSelectionScene),
-                            static_cast<int>(GameScenes::MoreAppsScene)})
+    for (const int index : {3, 4, static_cast<int>(GameScenes::SubSelectionScene), 7})
         EXPECT_FALSE(scenes.HasScene(index)) << index;
     const Catalog& catalog = E().Module<Catalog>();
     for (const std::string& file : scenes.BuildList()) {

@@ -73,9 +73,9 @@ TEST_F(StartupReloadTest, TheFacadeRefusesASceneThatIsNotInTheBuildAndTheAppPlay
     E().scenes().LoadSceneAsync(0);
     RunFor(3.2);  // the splash, then the selection scene
     ASSERT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::SelectionScene));
-    PluginManager::Instance->SwitchSceneAndWait(GameScenes::HomeScene, true);
+    PluginManager::Instance->SwitchSceneAndWait(GameScenes::SubSelectionScene, true);
     RunFor(2);
-    EXPECT_EQ(CountLogged("Scene 5 is not in the build"), 1);
+    EXPECT_EQ(CountLogged("Scene 6 is not in the build"), 1);
     EXPECT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::SelectionScene));
     EXPECT_FALSE(PluginManager::Instance->IsTouchEnabled());
 }

@@ -13,6 +13,7 @@ from pathlib import Path
 from scenes_common import (AUDIOS, SPRITES, button, call, canvas, clip, comp, event, fitted_image, image, obj, panel,
                            pill_button, rect, stretch, text, track)
 import games
+import parent_scenes
 
 # --- the start-up scene: the app facade and its panels --------------------------------------------
 
@@ -73,7 +74,7 @@ def settings_panel():
         comp("Toggle", isOn=True, graphic=f"{SETTINGS}/Box/{name}/On"),
         children=[obj("On", stretch(), image(on, raycast=False))])
     handler = lambda method: [call("PluginManager", "SettingsHandler", method)]  # noqa: E731
-    return panel("Settings", (1100, 800),
+    return panel("Settings", (1100, 960),
                  obj("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(900, 110)), text("Settings", 72)),
                  toggle("MusicToggle", "UI/toggle_music_on.png", "UI/toggle_music_off.png", (-170, 100)),
                  toggle("SoundsToggle", "UI/toggle_sound_on.png", "UI/toggle_sound_off.png", (170, 100)),
@@ -85,7 +86,11 @@ def settings_panel():
                              calls=handler("OnRateUsClicked")),
                  pill_button("CreditsButton", "UI/button_orange.png", (310, -185), (280, 112), "Credits",
                              calls=handler("OnCreditsClicked")),
-                 obj("Version", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 72), size=(600, 44)),
+                 pill_button("MoreAppsButton", "UI/button_green.png", (-160, -315), (280, 112), "More apps",
+                             calls=handler("OnMoreAppsClicked")),
+                 pill_button("ScreenshotButton", "UI/button_blue.png", (160, -315), (280, 112), "Screenshot",
+                             calls=handler("OnScreenshotClicked")),
+                 obj("Version", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 62), size=(600, 44)),
                      text("Version: ", 30, "#9C8DB8", bold=False)),
                  button("CloseButton", "UI/button_close.png", **CLOSE))
 
@@ -185,6 +190,8 @@ def startup_scene():
              inputButtons=[f"{gate}/Box/Keypad/Key{i + 1}" for i in range(10)],
              questionText=f"{gate}/Box/Hint", keypad=f"{gate}/Box/Keypad", restNotice=f"{gate}/Box/RestNotice"),
         comp("InAppReview"),
+        comp("MoreAppsHandler"),
+        comp("NewScreenshotManager", screenshotAudio=f"{AUDIOS}/Common/shutter.ogg"),
         children=[
             canvas("CommonCanvas", 40,
                    obj("Backdrop", stretch(), image(color=[0, 0, 0, 0]), active=False),
@@ -235,6 +242,7 @@ def main(out_dir: str) -> None:
         {"path": "Assets/SpriteAtlas/Confetti.atlas.json", "file": "atlases/Confetti.atlas.json",
          "label": "SpriteAtlas", "kind": "atlas"},
     ]}
+    files.update(parent_scenes.files())
     game_files, game_entries = games.files()
     files.update(game_files)
     catalog["assets"] += game_entries

@@ -302,6 +302,11 @@ bool SceneRenderer::DrawNow() {
     return true;
 }
 
+std::shared_ptr<Texture> SceneRenderer::CaptureNow() {
+    if (!DrawNow()) return nullptr;
+    return renderer_->ReadPixels();
+}
+
 void SceneRenderer::OnRender() {
     if (!renderer_ || (!drawEveryFrame && !requested_)) return;
     requested_ = false;

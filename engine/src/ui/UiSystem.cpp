@@ -144,7 +144,7 @@ void UiSystem::OnRender() { UpdateLayout(); }
 // --- drawing --------------------------------------------------------------------------------------------
 
 void UiSystem::Contribute(DrawList& list, const Camera* camera) {
-    if (camera) return;  // camera and world canvases sort with the world's renderers instead
+    if (camera || !drawOverlays) return;  // camera and world canvases sort with the world's renderers instead
     EnsureLayout();
     overlays_.clear();
     for (Canvas* c : canvases_)

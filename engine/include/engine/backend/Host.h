@@ -32,6 +32,7 @@ struct HostOptions {
     bool help = false;
     bool version = false;
     std::string startScene;  // a scene file to open instead of the first of the build
+    std::string moreAppsUrl;  // where the list of the maker's other apps is fetched; "" keeps the build's
 };
 
 // Parses the command line; on a bad argument returns nullopt and sets `error`.

@@ -62,7 +62,7 @@ public:
 
     // The frame the last Render drew. Call it before Present: a desktop window may drop the frame
     // once presented (the offscreen backend keeps it). nullptr and an error line on failure.
-    std::shared_ptr<Texture> ReadPixels();
+    std::shared_ptr<Texture> ReadPixels() override;
     bool Screenshot(const std::filesystem::path& path);
 
     // A texture to draw into with RenderToTexture; nullptr and an error line on failure.

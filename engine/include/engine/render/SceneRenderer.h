@@ -59,6 +59,9 @@ public:
     void RequestFrame() { requested_ = true; }
     // Builds and renders the current state at once (screenshots). False without a renderer.
     bool DrawNow();
+    // Draws the current state now and reads the picture back (a screen capture of the game);
+    // nullptr without a renderer that can read its frames.
+    std::shared_ptr<Texture> CaptureNow();
     // Fills `list` with the current state without rendering it.
     void BuildDrawList(DrawList& list);
     const DrawList& LastDrawList() const { return list_; }

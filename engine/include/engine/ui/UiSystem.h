@@ -32,6 +32,9 @@ public:
 
     // Enabled canvases, in the order they were enabled.
     const std::vector<Canvas*>& Canvases() const { return canvases_; }
+    // False leaves every screen-overlay canvas out of the picture (a screenshot without the
+    // interface); they keep their state and take touches as before.
+    bool drawOverlays = true;
 
     // Draws the tree of `top` (an outermost canvas or a nested one that sorts on its own).
     void DrawTree(Canvas& top, DrawList& list, SortKey key, const Mat4& worldToScreen);
