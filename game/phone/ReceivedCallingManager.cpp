@@ -23,6 +23,9 @@ void ReceivedCallingManager::Fields(engine::FieldVisitor& v) {
     v("animalFaces", animalFaces);
     v("endCallRecieverTransform", endCallRecieverTransform);
     v("receiveCallRecieverTransform", receiveCallRecieverTransform);
+    v("callStatusText", callStatusText);
+    v("ringingText", ringingText);
+    v("talkingText", talkingText);
     v("hiddenPanelY", hiddenPanelY);
     v("firstRecieveCallTimer", firstRecieveCallTimer);
     v("defaultRecieveCallTimer", defaultRecieveCallTimer);
@@ -67,9 +70,21 @@ int ReceivedCallingManager::RandomIndex(size_t count) {
 
 void ReceivedCallingManager::Slide(engine::RectTransform* rect, bool vertical, float to) {
     if (!rect) return;
-    engine::KillTweensOf(rect);
+    engine::KillTweensOf(&rect->gameObject());
     (vertical ? engine::DoAnchorPosY(*rect, to, SLIDE_TIME) : engine::DoAnchorPosX(*rect, to, SLIDE_TIME))
         .SetEase(engine::Ease::OutQuad);
+}
+
+void ReceivedCallingManager::ShowStatus(const std::string& text) {
+    if (callStatusText) callStatusText->text = text;
+}
+
+void ReceivedCallingManager::RockFace(bool rock) {
+    if (!animalFace_receivedCall) return;
+    engine::Transform& face = animalFace_receivedCall->gameObject().transform();
+    engine::KillTweensOf(&face.gameObject());
+    face.SetLocalEulerAngles({0, 0, rock ? -8.0f : 0.0f});
+    if (rock) engine::DoLocalRotate(face, {0, 0, 8}, 0.3f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void ReceivedCallingManager::StopCallSound() {
@@ -92,6 +107,8 @@ void ReceivedCallingManager::ReceiveCallMethod() {
     else if (animalFace_receivedCall)
         animalFace_receivedCall->sprite = animalFaces[static_cast<size_t>(_caller)];
     Slide(content_receivedCall.get(), true, 0);
+    ShowStatus(ringingText);
+    RockFace(true);
     _endCall = false;
     _callConnectTime = RING_TIME;
     _state = CallState::Ringing;
@@ -123,6 +140,8 @@ void ReceivedCallingManager::OnClick_Recieve_ReceivedCall() {
     _callCoroutine = StartRoutine(ProcessReceivedCall());
     Slide(endCallRecieverTransform.get(), false, 0);
     if (receiveCallRecieverTransform) receiveCallRecieverTransform->gameObject().SetActive(false);
+    ShowStatus(talkingText);
+    RockFace(false);
     StopRoutine(getCallCoroutine);
 }
 
@@ -170,6 +189,7 @@ void ReceivedCallingManager::OnClick_End_ReceivedCall() {
     StopCallSound();
     if (SoundManager::Instance && callEndSound) SoundManager::Instance->PlaySound(callEndSound, false);
     Slide(content_receivedCall.get(), true, hiddenPanelY);
+    RockFace(false);
     Slide(endCallRecieverTransform.get(), false, endCallRecieverOriginalXPos);
     if (receiveCallRecieverTransform) receiveCallRecieverTransform->gameObject().SetActive(true);
     Invoke("LatePlayBGMusic", AudioHandler::IsSoundsOn() ? 0.75f : 0.0f, [this] { LatePlayBGMusic(); });

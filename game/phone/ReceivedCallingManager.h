@@ -3,6 +3,7 @@
 // Answered, the animal talks in random clips until the call runs out; unanswered, the phone stops
 // ringing by itself. A new call never comes while one rings or runs.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 class ReceivedCallingManager : public engine::Component {
 public:
@@ -38,6 +40,10 @@ public:
     engine::Ref<engine::RectTransform> endCallRecieverTransform;
     engine::Ref<engine::RectTransform> receiveCallRecieverTransform;
     float endCallRecieverOriginalXPos = 0;
+    // What the panel says while it rings and once answered.
+    engine::Ref<engine::Text> callStatusText;
+    std::string ringingText = "Ring ring!";
+    std::string talkingText = "Hello!";
     // Where the panel waits out of sight, in canvas units below its shown place.
     float hiddenPanelY = -650;
 
@@ -85,6 +91,9 @@ private:
     std::shared_ptr<engine::AudioClip> NextAnimalClip() const;
     void StopCallSound();
     void Slide(engine::RectTransform* rect, bool vertical, float to);
+    void ShowStatus(const std::string& text);
+    // The caller's face rocks while the phone rings, and stands still in the call.
+    void RockFace(bool rock);
 
     engine::RoutineHandle _callCoroutine;
     engine::RoutineHandle _animalSoundCoroutine;

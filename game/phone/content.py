@@ -3,6 +3,7 @@ that slides up with the face of the animal calling. Key tones and the ring are s
 animals' sounds and the digits are spoken in the app's voice."""
 
 import json
+import re
 from pathlib import Path
 
 import pictures
@@ -56,8 +57,11 @@ def _key_svg(colour):
     return (HERE / "key.svg").read_text(encoding="utf-8").replace('fill="#ff5a5f"', f'fill="{c}"')
 
 
-def _handset_svg(answer):
-    svg = (HERE / "handset.svg").read_text(encoding="utf-8")
+def _handset_svg(answer, set_folder):
+    """The picture set's handset, white, in a round button; turned down to hang up."""
+    handset = re.sub(r'fill="#[0-9A-Fa-f]+"', 'fill="#FFFFFF"', pictures.twemoji.svg(set_folder, "1f4de").strip())
+    handset = re.sub(r"^<svg ", '<svg x="55" y="55" width="110" height="110" ', handset, count=1)
+    svg = (HERE / "handset.svg").read_text(encoding="utf-8").replace("<!-- HANDSET -->", handset)
     svg = svg.replace("ANGLE", "0" if answer else "135")
     return svg if answer else svg.replace("#5bd16b", "#ff5a5f").replace("#2f8a3c", "#b8383c")
 
@@ -70,7 +74,7 @@ def more_pictures(game, set_folder):
              for name in ("phone", "call_panel")]
     jobs += [pictures.picture(f"{FOLDER}/key_{colour}.png", _key_svg(colour), KEY, ui)
              for colour in sorted({k[5] for k in KEYS})]
-    jobs += [pictures.picture(f"{FOLDER}/{name}.png", _handset_svg(name == "answer"), (BUTTON, BUTTON), ui)
+    jobs += [pictures.picture(f"{FOLDER}/{name}.png", _handset_svg(name == "answer", set_folder), (BUTTON, BUTTON), ui)
              for name in ("answer", "hang_up")]
     return jobs
 
@@ -111,8 +115,7 @@ def _key(game, index, value, word, colour, keypad):
     if value in SPECIAL:
         fields["defaultPerformance"] = value  # the name does not say it
     return obj(key_name(value), rect(pos=(x, y), size=KEY), image(f"{FOLDER}/key_{colour}.png"),
-               comp("Button", onClick=[call(keypad, "KeyboardFunctioningHandler", "OnKeyPressed", "int",
-                                            intArg=index)]),
+               comp("Button", onClick=[call(keypad, "KeyboardFunctioningHandler", "OnKeyPressed", "int", int=index)]),
                comp("KeyFunction", **fields),
                children=[obj("Label", rect(pos=(0, 4), size=(KEY[0], KEY[1] - 20)),
                              text(value, 96 if value not in SPECIAL else 110, "#FFFFFF"))])
@@ -132,14 +135,16 @@ def template(game):
         animalFaces=[f"{SPRITES}/{FOLDER}/{name}.png" for name in ANIMALS],
         endCallRecieverTransform=f"{panel_path}/HangUpButton#RectTransform",
         receiveCallRecieverTransform=f"{panel_path}/AnswerButton#RectTransform",
+        callStatusText=f"{panel_path}/Label#Text", ringingText="Ring ring!", talkingText="Hello!",
         hiddenPanelY=HIDDEN_Y, firstRecieveCallTimer=10.0, defaultRecieveCallTimer=30.0)
     keys = [_key(game, i, value, word, colour, keypad) for i, (value, word, _, _, _, colour) in enumerate(KEYS)]
     screen_text = "#4A2A9C"
     phone = obj("Phone", rect(size=PHONE), image(f"{FOLDER}/phone.png", raycast=False), children=[
         obj("Clock", rect(pos=(0, 405), size=(560, 100)), text("", 84, screen_text), comp("CurrentTimeScript")),
-        obj("Display", rect(pos=(0, 255), size=(580, 150)), text("", 120, screen_text),
-            comp("KeyboardFunctioningHandler", keyParent=keypad, displayText=f"{phone_path}/Display#Text")),
-        obj("Keypad", rect(size=PHONE), children=keys),
+        obj("Display", rect(pos=(0, 255), size=(580, 150)), text("", 120, screen_text)),
+        obj("Keypad", rect(size=PHONE),
+            comp("KeyboardFunctioningHandler", keyParent=keypad, displayText=f"{phone_path}/Display#Text"),
+            children=keys),
     ])
     button = lambda name, sprite, x, method: obj(  # noqa: E731
         name, rect(pos=(x, -330), size=(BUTTON, BUTTON)), image(f"{FOLDER}/{sprite}.png"),
