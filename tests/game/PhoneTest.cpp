@@ -100,7 +100,7 @@ TEST_F(PhoneTest, AnAnsweredCallTalksBackToBackForHalfAMinuteOrMoreThenEndsAndTh
     // Clip after clip for the whole call: at least 30 s of clips under a second long.
     EXPECT_GE(Count(heard, "moo") + Count(heard, "woof"), 30);
     EXPECT_EQ(heard.back(), "end");
-    // The ringtone stopped on answering, and its source went with it.
+    // The last clip's source went away when it ended; the manager's reference to it knows.
     EXPECT_EQ(phone->audioSource(), nullptr);
     const double next = RunUntil(phone, CallState::Ringing, 35);
     ASSERT_GT(next, 0);
