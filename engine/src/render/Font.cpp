@@ -1,5 +1,7 @@
 #include "engine/render/Font.h"
 
+#include "engine/platform/SafeFile.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <system_error>
 
 #include "OpenTypeKerning.h"
@@ -101,30 +102,15 @@ std::string FreeTypeError(FT_Error error) {
     return "FreeType error " + std::to_string(error);
 }
 
-// The file's bytes. A folder, a device or a failing read give false and the reason, never an
-// exception.
+// The file's bytes, through the engine's one safe reader: a folder, a device, a pipe or a file too
+// large give false and the reason, never an exception or a wait.
 bool ReadFontFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& why) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        why = std::filesystem::exists(path, error) ? "is not a file" : "does not exist";
+    FileRead read = ReadRegularFile(path, kMaxMediaFileBytes);
+    if (!read.ok()) {
+        why = read.error;
         return false;
     }
-    // Through the stream, not its buffer: a failing read then sets the stream's state instead of
-    // throwing out of the buffer, which is what a folder opened as a file does.
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size < 0) {
-        why = "cannot be opened";
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file || file.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        why = "cannot be read";
-        bytes.clear();
-        return false;
-    }
+    bytes.assign(read.bytes.begin(), read.bytes.end());
     return true;
 }
 
