@@ -28,8 +28,6 @@ void Advance(TweenState& s, double dt) {
 }  // namespace
 }  // namespace detail
 
-// --- manager --------------------------------------------------------------------------------------
-
 TweenManager::TweenManager(Engine& engine) : engine_(&engine) {}
 TweenManager::TweenManager() = default;
 // Tweens go without callbacks: the engine and its objects are going away.

@@ -159,8 +159,6 @@ void SequenceState::RenderChild(TweenState& c, double local) {
 
 using detail::CleanSeconds;
 
-// --- sequence -------------------------------------------------------------------------------------
-
 Sequence& Sequence::Append(const Tween& tween) {
     if (auto s = Lock())
         if (auto* seq = s->AsSequence()) seq->Adopt(tween.Lock(), seq->duration);

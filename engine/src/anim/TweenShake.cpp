@@ -53,8 +53,6 @@ private:
 
 using detail::CleanSeconds;
 
-// --- shake and punch ------------------------------------------------------------------------------
-
 namespace {
 
 constexpr int kMaxPathPoints = 10000;
