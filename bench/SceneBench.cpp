@@ -147,6 +147,29 @@ void BM_SceneFrame200Sprites20Effects100Bodies(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame200Sprites20Effects100Bodies)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
 
+// The same scene paused (time scale 0): every frame shows the picture the last one did.
+void BM_SceneFrameNothingChanged(benchmark::State& state) {
+    auto renderer = MakeHeadless(state.range(0) == 1);
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    BusyScene s;
+    s.scene().SetRenderer(renderer.get());
+    s.scene().drawEveryFrame = true;
+    const auto frame = [&] {
+        s.engine.Step(1.0 / 60.0);
+        renderer->Present();
+        Finish(*renderer);
+    };
+    for (int i = 0; i < 120; ++i) frame();
+    s.engine.time().timeScale = 0;
+    for (int i = 0; i < 2; ++i) frame();
+    for (auto _ : state) frame();
+    state.SetLabel(renderer->DriverName());
+}
+BENCHMARK(BM_SceneFrameNothingChanged)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
+
 // The CPU side alone: sorting, culling and filling the draw list.
 void BM_SceneDrawListBuild(benchmark::State& state) {
     BusyScene s;
