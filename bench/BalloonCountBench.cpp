@@ -1,6 +1,6 @@
 // Update cost against the number of balloons: each balloon is a trigger circle without a body of its
-// own, carried up by its transform under a spawner, as the games make them, and one dropped picture
-// in ten falls as a dynamic body through them. BM_UpdateWithBalloons keeps the crowding of a game
+// own, carried up by its transform under a spawner, as the games make them, and dropped pictures
+// fall as dynamic bodies through them. BM_UpdateWithBalloons keeps the crowding of a game
 // screen (the field widens with the count): its "time_per_balloon" should stay flat. The one-screen
 // variant packs every count into the same field, so its cost per balloon also measures crowding
 // (the physics library's pair finding around each moved shape).
@@ -36,7 +36,7 @@ struct Drop : engine::Component {
     }
 };
 
-void RunBalloons(benchmark::State& state, float halfWidth) {
+void RunBalloons(benchmark::State& state, float halfWidth, int dropped) {
     const int count = static_cast<int>(state.range(0));
     engine::Engine e(engine::EngineConfig{.seed = 1, .headless = true});
     engine::SceneObject* spawner = e.CreateObject("Spawner");
@@ -55,7 +55,6 @@ void RunBalloons(benchmark::State& state, float halfWidth) {
         for (const char* part : {"Thread", "Body", "Attachment"})
             e.CreateObject(part)->transform().SetParent(&o->transform(), false);
     }
-    const int dropped = std::max(count / 10, 1);
     for (int i = 0; i < dropped; ++i) {
         engine::SceneObject* o = e.CreateObject("Dropped" + std::to_string(i));
         const float at = (static_cast<float>(i) + 0.5f) / static_cast<float>(dropped);
@@ -72,11 +71,15 @@ void RunBalloons(benchmark::State& state, float halfWidth) {
                                                            benchmark::Counter::kInvert);
 }
 
-// About twenty balloons to a 18 x 12 screen, as the busiest games show them.
-void BM_UpdateWithBalloons(benchmark::State& state) { RunBalloons(state, 9.0f * static_cast<float>(state.range(0)) / 20.0f); }
+// About twenty balloons and two dropped pictures to a 18 x 12 screen, as the busiest games show them.
+void BM_UpdateWithBalloons(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    RunBalloons(state, 9.0f * static_cast<float>(count) / 20.0f, std::max(count / 10, 1));
+}
 BENCHMARK(BM_UpdateWithBalloons)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-void BM_UpdateWithBalloonsOnOneScreen(benchmark::State& state) { RunBalloons(state, 9.0f); }
+// Every count on one 18 x 12 screen with four dropped pictures.
+void BM_UpdateWithBalloonsOnOneScreen(benchmark::State& state) { RunBalloons(state, 9.0f, 4); }
 BENCHMARK(BM_UpdateWithBalloonsOnOneScreen)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
