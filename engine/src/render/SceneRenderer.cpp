@@ -312,7 +312,7 @@ struct FrameHash {
             Add(v);
         }
         uint64_t rest = 0;
-        std::memcpy(&rest, p, size);
+        if (size) std::memcpy(&rest, p, size);  // an empty list has no data pointer at all
         Add(rest ^ (static_cast<uint64_t>(size) << 56));
     }
 };
