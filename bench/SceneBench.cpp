@@ -123,7 +123,9 @@ void Finish(Renderer& renderer) {
     benchmark::DoNotOptimize(pixel);
 }
 
-void BM_SceneFrame200Sprites20Effects100Bodies(benchmark::State& state) {
+// Whole frames of the busy scene; `paused` stops its clock (time scale 0) after the warm-up, so
+// that every timed frame shows the picture the last one did.
+void SceneFrames(benchmark::State& state, bool paused) {
     auto renderer = MakeHeadless(state.range(0) == 1);
     if (!renderer) {
         state.SkipWithError("no renderer");
@@ -138,6 +140,10 @@ void BM_SceneFrame200Sprites20Effects100Bodies(benchmark::State& state) {
         Finish(*renderer);
     };
     for (int i = 0; i < 120; ++i) frame();  // effects reach their steady particle count
+    if (paused) {
+        s.engine.time().timeScale = 0;
+        for (int i = 0; i < 2; ++i) frame();
+    }
     const size_t before = bench::Allocations();
     for (auto _ : state) frame();
     state.counters["allocs/frame"] =
@@ -145,7 +151,12 @@ void BM_SceneFrame200Sprites20Effects100Bodies(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(s.scene().LastDrawnCount());
     state.SetLabel(renderer->DriverName());
 }
+
+void BM_SceneFrame200Sprites20Effects100Bodies(benchmark::State& state) { SceneFrames(state, false); }
 BENCHMARK(BM_SceneFrame200Sprites20Effects100Bodies)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
+
+void BM_SceneFrameNothingChanged(benchmark::State& state) { SceneFrames(state, true); }
+BENCHMARK(BM_SceneFrameNothingChanged)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
 
 // The CPU side alone: sorting, culling and filling the draw list.
 void BM_SceneDrawListBuild(benchmark::State& state) {

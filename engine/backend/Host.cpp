@@ -411,7 +411,13 @@ void Host::HandleWindowEvent(int windowEvent) {
                 const Vec2 size = renderer_->OutputSize();
                 Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
             }
+            engine_->Module<SceneRenderer>().RedrawNextFrame();
             break;
+        // The window system may have lost what was on screen: an unchanged frame is drawn anyway.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: engine_->Module<SceneRenderer>().RedrawNextFrame(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: engine_->Module<AudioSystem>().PauseAll(true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->Module<AudioSystem>().PauseAll(false); break;
         default: break;
@@ -438,6 +444,7 @@ void Host::SetFullscreen(bool fullscreen) {
     renderer_->SetFullscreen(fullscreen);
     const Vec2 size = renderer_->OutputSize();
     Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine_->Module<SceneRenderer>().RedrawNextFrame();
 }
 
 int Host::RunDesktop() {

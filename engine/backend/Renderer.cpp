@@ -340,9 +340,14 @@ void Renderer::Draw(const DrawList& list, Color clearColor, const Texture* targe
 void Renderer::Render(const DrawList& list, Color clearColor) {
     const LeakCheckPause pause(pauseLeakChecks_);
     Draw(list, clearColor, nullptr);
+    unpresented_ = true;
 }
 
 void Renderer::Present() {
+    // A frame that drew nothing new leaves the last picture on screen: presenting would only
+    // show a back buffer whose contents are undefined after a swap.
+    if (!unpresented_) return;
+    unpresented_ = false;
     const LeakCheckPause pause(pauseLeakChecks_);
     SDL_RenderPresent(Sdl());
 }

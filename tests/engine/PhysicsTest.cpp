@@ -550,3 +550,84 @@ TEST_F(PhysicsTest, ComponentsBuiltFromATemplateKeepTheirAuthoredFields) {
     EXPECT_EQ(wheel->GetComponent<CircleCollider2D>()->rigidbody(), wheel->GetComponent<Rigidbody2D>());
     EXPECT_EQ(Physics2D::OverlapPoint({1.1f, 0.6f})->gameObject().name, "Wheel");
 }
+
+// Every pairing of what carries a trigger and what it meets: the enter comes on the step the two
+// first overlap and the exit on the step they part, whether the simulation pairs them itself or not.
+TEST_F(PhysicsTest, TriggersEnterAndExitOnTheirStepForEveryPairOfBodyKinds) {
+    PhysicsWorld2D::Of(E()).SetGravity({0, 0});
+    enum class Carrier { None, Static, Kinematic, Dynamic };
+    const char* names[] = {"no body", "static", "kinematic", "dynamic"};
+    const Carrier kinds[] = {Carrier::None, Carrier::Static, Carrier::Kinematic, Carrier::Dynamic};
+    auto carry = [&](SceneObject* o, Carrier k) {
+        if (k == Carrier::Static) Body(o, BodyType2D::Static);
+        if (k == Carrier::Kinematic) Body(o, BodyType2D::Kinematic);
+        if (k == Carrier::Dynamic) Body(o, BodyType2D::Dynamic);
+    };
+    for (const Carrier t : kinds)
+        for (const Carrier x : kinds)
+            for (const bool otherIsTrigger : {false, true}) {
+                SCOPED_TRACE(std::string("trigger on ") + names[static_cast<int>(t)] + ", other " +
+                             names[static_cast<int>(x)] + (otherIsTrigger ? " trigger" : " solid"));
+                SceneObject* zone = Make("zone");
+                zone->transform().SetPosition({-3, 0});
+                carry(zone, t);
+                auto* circle = zone->AddComponent<CircleCollider2D>();
+                circle->radius = 0.5f;
+                circle->isTrigger = true;
+                auto* zoneLog = zone->AddComponent<ContactLog>();
+                SceneObject* other = StaticBox("other", {0, 0}, {1, 1});
+                other->GetComponent<BoxCollider2D>()->isTrigger = otherIsTrigger;
+                carry(other, x);
+                Frames(2, 0.02);
+
+                // Two shapes that never move with a body of their own never meet.
+                const bool meet = !((t == Carrier::None || t == Carrier::Static) &&
+                                    (x == Carrier::None || x == Carrier::Static));
+                zone->transform().SetPosition({-0.8f, 0});  // overlapping by 0.2
+                Frames(1, 0.02);
+                EXPECT_EQ(zoneLog->Count("trigger enter other"), meet ? 1 : 0);
+                Frames(1, 0.02);
+                EXPECT_EQ(zoneLog->Count("trigger stay other"), meet ? 1 : 0);
+                zone->transform().SetPosition({-3, 0});
+                Frames(1, 0.02);
+                EXPECT_EQ(zoneLog->Count("trigger exit other"), meet ? 1 : 0);
+                E().Destroy(zone);
+                E().Destroy(other);
+                Frames(1, 0.02);
+            }
+}
+
+// Colliders find the body they ride on again when they, or an ancestor, change parents.
+TEST_F(PhysicsTest, ACollidersBodyFollowsReparentingAtAnyDepth) {
+    SceneObject* post = StaticBox("post", {0, 0}, {1, 1});
+    post->GetComponent<BoxCollider2D>()->isTrigger = true;
+    SceneObject* balloon = Make("balloon");
+    balloon->transform().SetPosition({5, 0});
+    Body(balloon, BodyType2D::Kinematic);
+    auto* balloonLog = balloon->AddComponent<ContactLog>();
+    SceneObject* holder = Make("holder");
+    SceneObject* tag = Make("tag", holder);
+    tag->transform().SetPosition({0, 3});
+    tag->AddComponent<CircleCollider2D>()->radius = 0.3f;
+    auto* tagLog = tag->AddComponent<ContactLog>();
+    Frames(2, 0.02);
+
+    // Riding on nothing: a static shape does not meet the static post.
+    tag->transform().SetPosition({0, 0});
+    Frames(1, 0.02);
+    EXPECT_EQ(tagLog->Count("trigger enter post"), 0);
+
+    // Its holder goes under the balloon: the tag now rides the balloon's body, and the balloon
+    // hears what its parts touch.
+    holder->transform().SetParent(&balloon->transform());
+    Frames(1, 0.02);
+    EXPECT_EQ(tagLog->Count("trigger enter post"), 1);
+    EXPECT_EQ(balloonLog->Count("trigger enter post"), 1);
+    EXPECT_EQ(tag->GetComponent<CircleCollider2D>()->rigidbody(), balloon->GetComponent<Rigidbody2D>());
+
+    // Back out: static again, so the touch ends.
+    holder->transform().SetParent(nullptr);
+    Frames(1, 0.02);
+    EXPECT_EQ(tagLog->Count("trigger exit post"), 1);
+    EXPECT_EQ(tag->GetComponent<CircleCollider2D>()->rigidbody(), nullptr);
+}

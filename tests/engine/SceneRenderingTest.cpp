@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -503,6 +504,59 @@ TEST_F(SceneRenderingTest, FramesAreDrawnEveryFrameOrWhenAsked) {
     EXPECT_TRUE(drawnAfterStep());
     Scene().SetRenderer(nullptr);
     EXPECT_FALSE(Scene().DrawNow());
+}
+
+// Counts the frames the scene renderer hands on, and draws them.
+struct CountingOutput : FrameOutput {
+    explicit CountingOutput(Renderer& r) : inner(r) {}
+    void Render(const DrawList& list, Color clearColor) override {
+        ++renders;
+        inner.Render(list, clearColor);
+    }
+    Renderer& inner;
+    int renders = 0;
+};
+
+TEST_F(SceneRenderingTest, AFrameShowingWhatTheLastOneShowedIsNotDrawnAgain) {
+    SpriteRenderer* sprite = AddSprite("s", kRed, {0, 0});
+    CountingOutput out(*renderer);
+    Scene().SetRenderer(&out);
+    Scene().drawEveryFrame = true;
+    Frames(1);
+    EXPECT_EQ(out.renders, 1);
+    Frames(3);
+    EXPECT_EQ(out.renders, 1) << "nothing changed";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"moved", [&] { sprite->transform().SetPosition({1, 0}); }},
+        {"recoloured", [&] { sprite->color = Color(1, 0.5f, 0.5f); }},
+        {"painted", [&] { sprite->sprite->texture->SetPixel(0, 0, {0, 0, 255, 255}); }},
+        {"background", [&] { camera->backgroundColor = Color(0, 0, 0); }},
+        {"screen size", [&] { Screen::SetSize(321, 180); }},
+        {"window lost its picture", [&] { Scene().RedrawNextFrame(); }},
+        {"frame asked for", [&] { Scene().RequestFrame(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const int before = out.renders;
+        c.make();
+        Frames(1);
+        EXPECT_EQ(out.renders, before + 1);
+        Frames(2);
+        EXPECT_EQ(out.renders, before + 1);
+    }
+    // The last frame drawn is the current picture: the sprite moved right, on black.
+    Screen::SetSize(320, 180);
+    Frames(1);
+    const auto frame = renderer->ReadPixels();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(At(*frame, {1, 0}).r, 255);
+    EXPECT_EQ(At(*frame, {-0.9f, 0}), ToRgba8(Color(0, 0, 0)));
+    Scene().SetRenderer(renderer.get());
 }
 
 // ---- contributors -------------------------------------------------------------------------------------------

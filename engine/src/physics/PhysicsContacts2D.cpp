@@ -14,8 +14,8 @@ SceneObject& Collision2D::otherObject() const { return other->gameObject(); }
 Transform& Collision2D::otherTransform() const { return other->transform(); }
 
 bool PhysicsWorld2D::State::Filter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    // Triggers never touch in Box2D: they are found by overlap tests after the step.
-    if (a->IsSensor() || b->IsSensor()) return false;
+    // Triggers pair up in Box2D too (it never pushes them apart), so that their candidates come
+    // from its own pair finding; whether they overlap is tested after the step.
     const ColliderEntry* ea = s_.Entry(IdOf(a));
     const ColliderEntry* eb = s_.Entry(IdOf(b));
     return ea && eb && s_.owner.LayersInteract(ea->layer, eb->layer);
@@ -23,6 +23,7 @@ bool PhysicsWorld2D::State::Filter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 
 void PhysicsWorld2D::State::Listener::BeginContact(b2Contact* contact) {
     // Only data is kept here; the callbacks come after the step.
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) return;
     const uint32_t ia = IdOf(contact->GetFixtureA()), ib = IdOf(contact->GetFixtureB());
     if (!ia || !ib || ia == ib) return;
     const Vec2 va = FromB2(contact->GetFixtureA()->GetBody()->GetLinearVelocity());
@@ -57,18 +58,46 @@ void PhysicsWorld2D::State::Query(const b2AABB& aabb, std::vector<b2Fixture*>& o
     world->QueryAABB(&collect, aabb);
 }
 
+namespace {
+
+bool Overlapping(const b2Fixture* f, const b2Fixture* g) {
+    return b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(), g->GetBody()->GetTransform());
+}
+
+// Box2D pairs nothing with a body that is neither dynamic nor joined without collision; those
+// pairs (a kinematic body, a joined one) are looked for by hand, as few bodies are either.
+bool PairedByBox2D(const b2Body* a, const b2Body* b) {
+    if (a->GetType() != b2_dynamicBody && b->GetType() != b2_dynamicBody) return false;
+    for (const b2JointEdge* j = a->GetJointList(); j; j = j->next)
+        if (j->other == b && !j->joint->GetCollideConnected()) return false;
+    return true;
+}
+
+}  // namespace
+
 void PhysicsWorld2D::CollectContacts() {
     State& s = *s_;
 
-    // Solid contacts, straight from Box2D's list.
+    // Solid contacts and trigger candidates, straight from Box2D's list: linear in the pairs it
+    // keeps, however crowded the world is.
     auto& next = s.nextTouching;
     next.clear();
+    auto& nextTriggers = s.nextTriggers;
+    nextTriggers.clear();
     for (b2Contact* c = s.world->GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching() || !c->IsEnabled()) continue;
         const b2Fixture* fa = c->GetFixtureA();
         const b2Fixture* fb = c->GetFixtureB();
         const uint32_t ia = State::IdOf(fa), ib = State::IdOf(fb);
-        if (!ia || !ib || ia == ib || fa->IsSensor() || fb->IsSensor()) continue;
+        if (!ia || !ib || ia == ib) continue;
+        if (fa->IsSensor() || fb->IsSensor()) {
+            // Box2D's own flag is from before the step; the callbacks see where things are now.
+            const ColliderEntry* ea = s.Entry(ia);
+            const ColliderEntry* eb = s.Entry(ib);
+            if (ea && eb && LayersInteract(ea->layer, eb->layer) && Overlapping(fa, fb))
+                nextTriggers.push_back(PairKey::Of(ia, ib));
+            continue;
+        }
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
         TouchRecord r;
         r.key = PairKey::Of(ia, ib);
         b2WorldManifold wm;
@@ -85,27 +114,33 @@ void PhysicsWorld2D::CollectContacts() {
                            [](const TouchRecord& x, const TouchRecord& y) { return x.key == y.key; }),
                next.end());
 
-    // Triggers: an exact overlap test of each trigger shape against what the broadphase finds.
-    auto& nextTriggers = s.nextTriggers;
-    nextTriggers.clear();
-    for (auto& [id, e] : s.colliders) {
-        if (!e.material.trigger || !e.carrier || !e.carrier->IsEnabled()) continue;
-        const b2Transform& xf = e.carrier->GetTransform();
-        for (b2Fixture* f : e.fixtures) {
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, xf, 0);
-            s.Query(box, s.found);
-            for (b2Fixture* g : s.found) {
-                const uint32_t gid = State::IdOf(g);
-                const b2Body* gb = g->GetBody();
-                if (gid == id || gb == e.carrier) continue;
-                if (gb->GetType() == b2_staticBody && e.carrier->GetType() == b2_staticBody) continue;
-                const ColliderEntry* other = s.Entry(gid);
-                if (!other || !LayersInteract(e.layer, other->layer)) continue;
-                if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, xf, gb->GetTransform()))
-                    nextTriggers.push_back(PairKey::Of(id, gid));
-            }
+    // Triggers Box2D does not pair: an exact overlap test against what the broadphase finds, only
+    // around the few bodies that need it. Two static shapes never trigger each other.
+    auto lookAround = [&](b2Fixture* f, bool wantTriggersOnly) {
+        const uint32_t id = State::IdOf(f);
+        const ColliderEntry* e = s.Entry(id);
+        if (!e) return;
+        b2Body* body = f->GetBody();
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        s.Query(box, s.found);
+        for (b2Fixture* g : s.found) {
+            const uint32_t gid = State::IdOf(g);
+            const b2Body* gb = g->GetBody();
+            if (gid == id || gb == body || (wantTriggersOnly && !g->IsSensor())) continue;
+            if (gb->GetType() == b2_staticBody && body->GetType() == b2_staticBody) continue;
+            if (PairedByBox2D(body, gb)) continue;
+            const ColliderEntry* other = s.Entry(gid);
+            if (!other || !LayersInteract(e->layer, other->layer)) continue;
+            if (Overlapping(f, g)) nextTriggers.push_back(PairKey::Of(id, gid));
         }
+    };
+    for (b2Body* b = s.world->GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        const bool kinematic = b->GetType() == b2_kinematicBody;
+        if (!kinematic && !b->GetJointList()) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            if (f->IsSensor() || kinematic) lookAround(f, !f->IsSensor());
     }
     std::sort(nextTriggers.begin(), nextTriggers.end());
     nextTriggers.erase(std::unique(nextTriggers.begin(), nextTriggers.end()), nextTriggers.end());

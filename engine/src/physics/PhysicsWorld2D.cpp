@@ -46,6 +46,13 @@ int Depth(const SceneObject& o) {
     return d;
 }
 
+bool SameChain(const SceneObject& o, const std::vector<const SceneObject*>& chain) {
+    size_t i = 0;
+    for (const SceneObject* p = o.parentObject(); p; p = p->parentObject(), ++i)
+        if (i == chain.size() || chain[i] != p) return false;
+    return i == chain.size();
+}
+
 }  // namespace
 
 // --- state -------------------------------------------------------------------------------------------
@@ -364,8 +371,9 @@ void PhysicsWorld2D::SyncColliders() {
         const Transform& t = c.transform();
         const unsigned version = t.version();
 
-        // Which body does it ride on? Reparenting or a body coming or going can change it.
-        if (resolveAll_ || !e.resolved || version != e.seenVersion) {
+        // Which body does it ride on? Reparenting or a body coming or going can change it; a
+        // moving object with neither keeps what it found, without a lookup per step.
+        if (resolveAll_ || !e.resolved || !SameChain(c.gameObject(), e.chain)) {
             Rigidbody2D* rb = c.rigidbody();
             if (!e.resolved || rb != e.body.get()) {
                 s_->ClearFixtures(e);
@@ -373,7 +381,8 @@ void PhysicsWorld2D::SyncColliders() {
                 e.body = rb;
             }
             e.resolved = true;
-            e.seenVersion = version;
+            e.chain.clear();
+            for (const SceneObject* p = c.gameObject().parentObject(); p; p = p->parentObject()) e.chain.push_back(p);
         }
 
         b2Body* carrier = nullptr;

@@ -30,7 +30,8 @@ struct ColliderEntry {
     ColliderOutline shape;  // as built, in the carrier's frame
     Material material;
     int layer = 0;
-    unsigned seenVersion = 0;     // transform version when the body was last looked up
+    // The ancestors the body was last looked up through; a new chain means a new lookup.
+    std::vector<const SceneObject*> chain;
     unsigned ownBodyVersion = 0;  // transform version the own static body was placed at
     bool resolved = false;
     bool built = false;

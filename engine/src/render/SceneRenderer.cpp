@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/core/Log.h"
@@ -295,9 +297,57 @@ void SceneRenderer::Contribute(DrawList& list, const Camera* camera, int layer) 
     contributing_.clear();
 }
 
+namespace {
+
+// 64-bit FNV-1a over raw bytes, eight at a time: enough to tell two frames apart, far cheaper
+// than drawing one.
+struct FrameHash {
+    uint64_t h = 1469598103934665603ull;
+    void Add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+    void AddBytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; size >= 8; p += 8, size -= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            Add(v);
+        }
+        uint64_t rest = 0;
+        if (size) std::memcpy(&rest, p, size);  // an empty list has no data pointer at all
+        Add(rest ^ (static_cast<uint64_t>(size) << 56));
+    }
+};
+
+}  // namespace
+
+bool SceneRenderer::SameAsLastFrame(const DrawList& list, Color background) {
+    FrameHash f;
+    f.Add(static_cast<uint64_t>(Screen::width) << 32 | static_cast<uint32_t>(Screen::height));
+    f.AddBytes(&background, sizeof background);
+    bool painted = false;  // a texture changed since its last upload: the picture did too
+    for (const DrawItem& item : list.Items()) {
+        f.Add(reinterpret_cast<uintptr_t>(item.texture));
+        f.Add(static_cast<uint64_t>(item.blend) << 48 ^ static_cast<uint64_t>(static_cast<uint32_t>(item.key.layer)) << 16 ^
+              static_cast<uint32_t>(item.key.order));
+        f.Add(static_cast<uint64_t>(item.firstIndex) << 32 | item.indexCount);
+        if (item.clip) {
+            f.AddBytes(&*item.clip, sizeof *item.clip);
+        } else {
+            f.Add(0x636c6970ull);
+        }
+        if (item.texture && !item.texture->DirtyRect().Empty()) painted = true;
+    }
+    f.AddBytes(list.Vertices().data(), list.Vertices().size_bytes());
+    f.AddBytes(list.Indices().data(), list.Indices().size_bytes());
+    const bool same = haveLastFrame_ && !painted && f.h == lastFrameHash_;
+    lastFrameHash_ = f.h;
+    haveLastFrame_ = true;
+    return same;
+}
+
 bool SceneRenderer::DrawNow() {
     if (!renderer_) return false;
     BuildDrawList(list_);
+    SameAsLastFrame(list_, BackgroundColor());  // remembered, so the next frame compares with this one
     renderer_->Render(list_, BackgroundColor());
     return true;
 }
@@ -309,8 +359,13 @@ std::shared_ptr<Texture> SceneRenderer::CaptureNow() {
 
 void SceneRenderer::OnRender() {
     if (!renderer_ || (!drawEveryFrame && !requested_)) return;
+    const bool asked = requested_;
     requested_ = false;
-    DrawNow();
+    BuildDrawList(list_);
+    const Color background = BackgroundColor();
+    // A picture already on screen is not drawn again; the output presents nothing new then.
+    if (SameAsLastFrame(list_, background) && !asked) return;
+    renderer_->Render(list_, background);
 }
 
 }  // namespace engine

@@ -101,6 +101,7 @@ private:
     bool videoInitialised_ = false;
     int maxTextureSide_ = 0;  // 0: no limit known
     bool drawErrorLogged_ = false;
+    bool unpresented_ = false;  // Render drew a frame that Present has not shown yet
     bool pauseLeakChecks_ = false;  // sanitizer builds: see LeakCheckPause in the backend  // a failing draw call would fail every frame: say it once
 
     // Reused every frame, so drawing allocates nothing once a scene has settled.

@@ -52,11 +52,16 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    void SetRenderer(FrameOutput* renderer) { renderer_ = renderer; }
+    void SetRenderer(FrameOutput* renderer) {
+        renderer_ = renderer;
+        haveLastFrame_ = false;
+    }
     FrameOutput* renderer() const { return renderer_; }
     // Desktop: every frame. Headless: only frames someone asks for.
     bool drawEveryFrame = true;
     void RequestFrame() { requested_ = true; }
+    // The next frame is drawn even if it looks like the last one (the window lost its picture).
+    void RedrawNextFrame() { haveLastFrame_ = false; }
     // Builds and renders the current state at once (screenshots). False without a renderer.
     bool DrawNow();
     // Draws the current state now and reads the picture back (a screen capture of the game);
@@ -134,6 +139,10 @@ private:
     FrameOutput* renderer_ = nullptr;
     DrawList list_;
     bool requested_ = false;
+    // What the last drawn frame held, to skip drawing the same picture again.
+    uint64_t lastFrameHash_ = 0;
+    bool haveLastFrame_ = false;
+    bool SameAsLastFrame(const DrawList& list, Color background);
 
     std::vector<RendererComponent*> renderers_;  // swap-removed; order comes from the sort
     std::vector<Camera*> cameras_;
