@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/content/Catalog.h"
+#include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/StaticState.h"

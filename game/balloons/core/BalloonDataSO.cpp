@@ -85,3 +85,10 @@ const BalloonData* BalloonDataSO::PickBalloonData(std::vector<int>& history, int
 }
 
 TOBBI_REGISTER_DATA_ASSET(BalloonDataSO);
+
+std::string BalloonDataSO::SpawnProblem(const BalloonDataSO* set) {
+    if (!set) return "has no balloon data set";
+    if (set->balloonData.empty()) return "has a balloon data set without entries ('" + set->name + "')";
+    if (!set->balloonPrefab) return "has a balloon data set without a balloon template ('" + set->name + "')";
+    return "";
+}

@@ -55,4 +55,8 @@ public:
     // A non-repeating random entry drawn with the caller's history and window (see
     // RandomFromListGetter); null, after one error line, when the set has no entries.
     const BalloonData* PickBalloonData(std::vector<int>& history, int lastElementsRelaxation) const;
+
+    // Why a spawner holding `set` can make no balloon ("has no balloon data set", ...), or "" when it
+    // can: the one wording every spawner reports.
+    static std::string SpawnProblem(const BalloonDataSO* set);
 };

@@ -111,14 +111,8 @@ engine::Routine BalloonSpawnner::CheckForMiddleSpawn() {
 }
 
 bool BalloonSpawnner::HasSpawnableData() {
-    std::string problem;
-    if (!balloonDataSO)
-        problem = "has no balloon data set";
-    else if (balloonDataSO->balloonData.empty())
-        problem = "has a balloon data set without entries ('" + balloonDataSO->name + "')";
-    else if (!balloonDataSO->balloonPrefab)
-        problem = "has a balloon data set without a balloon template ('" + balloonDataSO->name + "')";
-    else if (_templateBroken)
+    std::string problem = BalloonDataSO::SpawnProblem(balloonDataSO.get());
+    if (problem.empty() && _templateBroken)
         problem = "cannot build the balloon template of '" + balloonDataSO->name + "'";
     if (problem.empty()) return true;
     if (!_reportedBadData) engine::log::Error("BalloonSpawnner '" + gameObject().Path() + "' " + problem + "; no balloons");

@@ -73,13 +73,7 @@ void ThemedBalloonSpawnner::OnStart() {
 }
 
 bool ThemedBalloonSpawnner::HasSpawnableData() {
-    std::string problem;
-    if (!balloonDataSO)
-        problem = "has no balloon data set";
-    else if (balloonDataSO->balloonData.empty())
-        problem = "has a balloon data set without entries ('" + balloonDataSO->name + "')";
-    else if (!balloonDataSO->balloonPrefab)
-        problem = "has a balloon data set without a balloon template ('" + balloonDataSO->name + "')";
+    const std::string problem = BalloonDataSO::SpawnProblem(balloonDataSO.get());
     if (problem.empty()) return true;
     if (!_reportedBadData)
         engine::log::Error("ThemedBalloonSpawnner '" + gameObject().Path() + "' " + problem + "; no balloons");
