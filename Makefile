@@ -47,7 +47,7 @@ bench: build
 	./$(BUILD)/tobbi_bench $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # --- fuzzing -------------------------------------------------------------------------------------
 # libFuzzer targets for every reader of outside input (fuzz/), built with clang in a build of their
