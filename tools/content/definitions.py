@@ -23,9 +23,9 @@ game's own folder), {"art": "shapes/oval.svg"} (our shared drawings in content/a
 from __future__ import annotations
 
 import functools
-import importlib.util
 import json
 import re
+import sys
 from dataclasses import dataclass, field
 from pathlib import Path
 from types import ModuleType
@@ -125,9 +125,11 @@ def _load_hook(folder: Path) -> ModuleType | None:
     path = folder / HOOK
     if not path.is_file():
         return None
-    spec = importlib.util.spec_from_file_location(f"game_hook_{folder.name}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # The folder's hook runs as a module of its own, named after the folder.
+    module = ModuleType(f"game_hook_{folder.name}")
+    module.__file__ = str(path)
+    sys.modules[module.__name__] = module
+    exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
     return module
 
 
