@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/AudioHandler.h"
@@ -340,12 +341,12 @@ TEST_F(AppHostTest, ThreeWrongAnswersRestTheGateForHalfAMinuteAndChangeTheQuesti
     EXPECT_EQ(Gate().QuestionShown(), ParentalGateHandler::YEAR_OF_BIRTH_QUESTION);
 }
 
-// An hour (or TOBBI_GATE_HOURS hours) of a child pressing four random keys on the gate again and
+// An hour (a tenth of it in the sanitizer build; TOBBI_GATE_HOURS hours when set) of a child pressing four random keys on the gate again and
 // again, as fast as its panels let them; the gate must hold. Prints the pass rate.
 TEST_F(AppHostTest, RandomKeysDoNotPassTheGateInAnHourOfPlay) {
     ParentalGateHandler::currentYear = [] { return 2026; };
     const char* hoursSetting = std::getenv("TOBBI_GATE_HOURS");
-    const double hours = hoursSetting ? std::max(0.1, std::atof(hoursSetting)) : 1.0;
+    const double hours = hoursSetting ? std::max(0.1, std::atof(hoursSetting)) : randomplay::kSeconds / 1800;
     std::mt19937 random(20260101);
     std::uniform_int_distribution<int> key(0, 9);
     constexpr double kFrame = 1.0 / 20;  // the gate's steps are half-second tweens and timed calls

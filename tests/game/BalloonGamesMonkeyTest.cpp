@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/GameScenes.h"
@@ -21,7 +22,7 @@ namespace {
 
 class BalloonGamesMonkeyTest : public TestWorld, public ::testing::WithParamInterface<const char*> {};
 
-constexpr double kPlaySeconds = 30 * 60;
+constexpr double kPlaySeconds = randomplay::kSeconds;
 constexpr double kFrame = 1.0 / 30.0;
 
 }  // namespace

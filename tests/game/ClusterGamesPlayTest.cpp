@@ -12,6 +12,7 @@
 
 #include "ControlSession.h"
 #include "GridNavigation.h"
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/GameScenes.h"
@@ -137,7 +138,7 @@ namespace {
 
 class ClusterGamesMonkeyTest : public TestWorld, public ::testing::WithParamInterface<const char*> {};
 
-constexpr double kPlaySeconds = 30 * 60;
+constexpr double kPlaySeconds = randomplay::kSeconds;
 constexpr double kFrame = 1.0 / 30.0;
 
 }  // namespace

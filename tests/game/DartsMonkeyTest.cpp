@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <vector>
+
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/PluginManager.h"
@@ -23,7 +26,7 @@ namespace {
 
 class DartsMonkeyTest : public TestWorld, public ::testing::WithParamInterface<uint32_t> {};
 
-constexpr double kPlaySeconds = 30 * 60;
+constexpr double kPlaySeconds = randomplay::kSeconds;
 constexpr double kFrame = 1.0 / 30.0;
 
 DartController* FindDart(Engine& engine) {
@@ -95,4 +98,4 @@ TEST_P(DartsMonkeyTest, RandomTapsAndThrowsForHalfAnHourNeverCrashAndKeepTheScen
     RecordProperty("throws", throws);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DartsMonkeyTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, DartsMonkeyTest, ::testing::ValuesIn(randomplay::kAllSeeds ? std::vector<unsigned>{1u, 2u, 3u} : std::vector<unsigned>{1u}));

@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include <vector>
+
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/PluginManager.h"
@@ -20,7 +23,7 @@ namespace {
 class MonkeyTest : public TestWorld, public ::testing::WithParamInterface<uint32_t> {};
 
 // Virtual seconds per seed: 30 minutes, in frames of 1/30 s (the app runs the same at any frame rate).
-constexpr double kPlaySeconds = 30 * 60;
+constexpr double kPlaySeconds = randomplay::kSeconds;
 constexpr double kFrame = 1.0 / 30.0;
 // Every few minutes a grown-up opens the parent side (the gate keeps random taps out of it): the
 // settings panel, the home screen or the more-apps screen, for the monkey to tap on.
@@ -81,4 +84,4 @@ TEST_P(MonkeyTest, RandomTapsAndDragsNeverCrashAndKeepTheSceneBounded) {
     RecordProperty("peakObjects", static_cast<int>(peakObjects));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(randomplay::kAllSeeds ? std::vector<unsigned>{1u, 2u, 3u} : std::vector<unsigned>{1u}));

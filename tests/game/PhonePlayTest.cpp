@@ -11,6 +11,7 @@
 
 #include "ControlSession.h"
 #include "GridNavigation.h"
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/GameScenes.h"
@@ -160,7 +161,7 @@ TEST_F(PhoneMonkeyTest, HalfAnHourOfRandomTapsKeepsThePhoneRingingAndBounded) {
     size_t peak = 0;
     int calls = 0;
     bool wasRinging = false;
-    const long frames = static_cast<long>(30 * 60 / kFrame);
+    const long frames = static_cast<long>(randomplay::kSeconds / kFrame);
     for (long f = 0; f < frames; ++f) {
         // About three taps a second anywhere but the back button's corner (origin bottom-left).
         if (monkey.Range(0, 10) == 0) {

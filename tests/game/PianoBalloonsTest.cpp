@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/GameScenes.h"
@@ -302,7 +303,7 @@ TEST_F(PianoTest, HalfAnHourOfRandomTapsAndSlidesKeepsTheSceneBounded) {
     constexpr double kFrame = 1.0 / 30.0;
     size_t peak = 0;
     int notes = 0;
-    for (long f = 0; f < static_cast<long>(30 * 60 / kFrame); ++f) {
+    for (long f = 0; f < static_cast<long>(randomplay::kSeconds / kFrame); ++f) {
         if (monkey.Range(0, 8) == 0) {
             const Vec2 p = randomPoint();
             Input().Push({RawTouchKind::Down, 0, p});

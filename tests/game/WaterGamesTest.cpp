@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "RandomPlay.h"
 #include "TestWorld.h"
 #include "app/AppSetup.h"
 #include "app/GameScenes.h"
@@ -144,7 +145,7 @@ TEST_P(WaterGamesMonkeyTest, HalfAnHourOfRandomTapsAndDragsNeverCrashesAndKeepsT
     constexpr double kFrame = 1.0 / 30.0;
     size_t peakObjects = 0;
     int visits = 1;
-    for (long f = 0; f < static_cast<long>(30 * 60 / kFrame); ++f) {
+    for (long f = 0; f < static_cast<long>(randomplay::kSeconds / kFrame); ++f) {
         if (monkey.Range(0, 15) == 0) {
             const Vec2 p = randomPoint();
             Input().Push({RawTouchKind::Down, 0, p});
