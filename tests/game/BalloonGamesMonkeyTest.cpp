@@ -1,6 +1,7 @@
-// The themed balloons and the memory boxes, each let loose under a child's random taps and drags for
+// Each game listed below let loose under a child's random taps and drags for
 // half an hour of virtual time: nothing crashes, nothing logs an error, and the scene does not pile up.
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "RandomPlay.h"
@@ -77,4 +78,9 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes"),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Themed" : "Memory"); });
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
