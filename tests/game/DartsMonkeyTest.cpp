@@ -92,7 +92,7 @@ TEST_P(DartsMonkeyTest, RandomTapsAndThrowsForHalfAnHourNeverCrashAndKeepTheScen
     }
     ASSERT_NE(PluginManager::Instance, nullptr);
     EXPECT_GE(visits, 1);
-    EXPECT_GT(throws, 20) << "the dart was hardly ever thrown";
+    EXPECT_GT(throws, static_cast<int>(20 * randomplay::kSeconds / 1800)) << "the dart was hardly ever thrown";
     EXPECT_LT(peakObjects, 3000u) << "live objects kept growing";
     RecordProperty("peakObjects", static_cast<int>(peakObjects));
     RecordProperty("throws", throws);

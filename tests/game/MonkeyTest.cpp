@@ -22,12 +22,14 @@ namespace {
 
 class MonkeyTest : public TestWorld, public ::testing::WithParamInterface<uint32_t> {};
 
-// Virtual seconds per seed: 30 minutes, in frames of 1/30 s (the app runs the same at any frame rate).
+// Virtual seconds per seed (half an hour in the plain build), in frames of 1/30 s (the app runs the
+// same at any frame rate).
 constexpr double kPlaySeconds = randomplay::kSeconds;
 constexpr double kFrame = 1.0 / 30.0;
-// Every few minutes a grown-up opens the parent side (the gate keeps random taps out of it): the
-// settings panel, the home screen or the more-apps screen, for the monkey to tap on.
-constexpr long kParentEvery = static_cast<long>(3 * 60 / kFrame);
+// Ten times a run (every three minutes of the half hour) a grown-up opens the parent side (the gate
+// keeps random taps out of it): the settings panel, the home screen or the more-apps screen, for the
+// monkey to tap on.
+constexpr long kParentEvery = static_cast<long>(kPlaySeconds / 10 / kFrame);
 
 }  // namespace
 

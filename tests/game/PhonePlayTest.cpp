@@ -181,8 +181,9 @@ TEST_F(PhoneMonkeyTest, HalfAnHourOfRandomTapsKeepsThePhoneRingingAndBounded) {
     }
     EXPECT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::GameScene));
     // Calls keep coming, at most one a half minute after the last ended: 30 minutes hold 20 to 60.
-    EXPECT_GE(calls, 20);
-    EXPECT_LE(calls, 60);
+    const double minutes = randomplay::kSeconds / 60;
+    EXPECT_GE(calls, static_cast<int>(minutes * 2 / 3));
+    EXPECT_LE(calls, static_cast<int>(minutes * 2));
     EXPECT_LT(peak, 1500u) << "live objects kept growing";
     for (const LogLine& l : logs) EXPECT_NE(l.level, LogLevel::Error) << l.text;
     RecordProperty("peakObjects", static_cast<int>(peak));

@@ -321,7 +321,7 @@ TEST_F(PianoTest, HalfAnHourOfRandomTapsAndSlidesKeepsTheSceneBounded) {
     }
     EXPECT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::GameScene));
     EXPECT_NE(PianoBalloonPopManager::Instance.get(), nullptr);
-    EXPECT_GT(notes, 1000) << "the monkey hardly reached the keys";
+    EXPECT_GT(notes, static_cast<int>(1000 * randomplay::kSeconds / 1800)) << "the monkey hardly reached the keys";
     EXPECT_LT(peak, 3000u) << "live objects kept growing";
     RecordProperty("peakObjects", static_cast<int>(peak));
 }
