@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/platform/SafeFile.h"
 
 using namespace engine;
 
@@ -390,6 +392,45 @@ TEST(AudioClip, LoadsOggVorbisMadeBySox) {
     }
     EXPECT_NEAR(peak, 0.5f, 0.05f);
     EXPECT_LT(maxSideDifference, 1e-6f) << "mono should land equally on both sides";
+}
+
+// An Ogg clip is measured at load and decoded when a voice first plays it, on the caller's thread;
+// a stream cut after its headers keeps the length it announced and plays silence past the cut.
+TEST(AudioClip, OggIsDecodedOnFirstPlayAndACutStreamKeepsItsLength) {
+    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+    const TempFolder folder("tobbi-audio");
+    const auto path = folder / "tone.ogg";
+    const std::string cmd = "sox -n -r 48000 -c 1 '" + path.string() + "' synth 20 pinknoise vol 0.5 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    const FileRead file = ReadRegularFile(path, kMaxMediaFileBytes);
+    ASSERT_TRUE(file.ok());
+    const std::vector<uint8_t> whole(file.data().begin(), file.data().end());
+
+    auto clip = AudioClip::LoadMemory(whole, "tone.ogg");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->IsDecoded());
+    EXPECT_EQ(clip->FrameCount(), 960000u);
+    AudioMixer mixer;
+    mixer.Play(clip);
+    EXPECT_TRUE(clip->IsDecoded());
+    EXPECT_EQ(clip->Samples().size(), 2 * 960000u);
+
+    // Keep the header pages, one page of sound and the last page (which carries the length), so
+    // that the pages between are missing.
+    const std::string_view text(reinterpret_cast<const char*>(whole.data()), whole.size());
+    std::vector<std::size_t> pages;
+    for (std::size_t at = text.find("OggS"); at != std::string_view::npos; at = text.find("OggS", at + 4))
+        pages.push_back(at);
+    ASSERT_GE(pages.size(), 6u);
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(pages[3]));
+    cut.insert(cut.end(), whole.begin() + static_cast<std::ptrdiff_t>(pages.back()), whole.end());
+    const LogCapture capture;
+    auto damaged = AudioClip::LoadMemory(cut, "cut.ogg");
+    ASSERT_NE(damaged, nullptr) << (capture.lines.empty() ? "" : capture.lines.back().text);
+    EXPECT_EQ(damaged->FrameCount(), 960000u);
+    EXPECT_EQ(damaged->Samples().size(), 2 * 960000u);
+    EXPECT_FLOAT_EQ(damaged->Samples().back(), 0.0f);
+    EXPECT_LE(capture.Count(LogLevel::Error), 1);
 }
 
 struct BadFile {

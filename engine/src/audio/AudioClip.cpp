@@ -189,6 +189,39 @@ void Fold(float** planes, int from, long frames, int out, std::vector<float>& sa
     }
 }
 
+// What the header of an Ogg Vorbis stream says, or why it cannot be played.
+struct OggHeader {
+    int rate = 0;
+    int channels = 0;
+    long long frames = -1;  // at the stream's own rate; -1 when the stream does not say
+    std::string error;
+};
+
+OggHeader ReadOggHeader(OggVorbis_File& file) {
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels < 1) return {0, 0, -1, "no channels"};
+    if (info->rate < 1000 || info->rate > 384000)
+        return {0, 0, -1, "unsupported sample rate " + std::to_string(info->rate)};
+    return {static_cast<int>(info->rate), info->channels, static_cast<long long>(ov_pcm_total(&file, -1)), {}};
+}
+
+OggHeader ProbeOgg(std::span<const uint8_t> bytes) {
+    MemoryStream stream{bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
+    if (const int error = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); error != 0)
+        return {0, 0, -1, "not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")"};
+    const std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> closing(&file, &ov_clear);
+    return ReadOggHeader(file);
+}
+
+// Frames at the mixer rate for `frames` at `rate`; matches what ToStereo48k makes.
+std::size_t MixerFrames(long long frames, int rate) {
+    if (rate == AudioClip::kSampleRate) return static_cast<std::size_t>(frames);
+    const double step = static_cast<double>(rate) / AudioClip::kSampleRate;
+    return std::max<std::size_t>(static_cast<std::size_t>(std::llround(static_cast<double>(frames) / step)), 1);
+}
+
 DecodeResult DecodeOgg(std::span<const uint8_t> bytes) {
     MemoryStream stream{bytes};
     OggVorbis_File file;
@@ -197,9 +230,9 @@ DecodeResult DecodeOgg(std::span<const uint8_t> bytes) {
         return Fail("not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
     const std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> closing(&file, &ov_clear);
 
+    const OggHeader header = ReadOggHeader(file);
+    if (!header.error.empty()) return Fail(header.error);
     const vorbis_info* info = ov_info(&file, -1);
-    if (!info || info->channels < 1) return Fail("no channels");
-    if (info->rate < 1000 || info->rate > 384000) return Fail("unsupported sample rate " + std::to_string(info->rate));
     // Mono stays mono here and is spread to both sides with every other format; more channels
     // than two are folded to stereo.
     Decoded out{static_cast<int>(info->rate), info->channels == 1 ? 1 : 2, {}};
@@ -232,8 +265,7 @@ std::vector<float> ToStereo48k(const Decoded& in) {
         return out;
     }
     const double step = static_cast<double>(in.rate) / AudioClip::kSampleRate;
-    const auto outFrames = static_cast<std::size_t>(std::llround(static_cast<double>(frames) / step));
-    std::vector<float> out(std::max<std::size_t>(outFrames, 1) * 2);
+    std::vector<float> out(MixerFrames(static_cast<long long>(frames), in.rate) * 2);
     for (std::size_t f = 0; f < out.size() / 2; ++f) {
         const double pos = static_cast<double>(f) * step;
         const auto i = static_cast<std::size_t>(pos);
@@ -251,6 +283,26 @@ AudioClip::AudioClip(std::string name, std::vector<float> interleavedStereo48k)
         log::Warning("Audio: clip '" + name_ + "' has half a frame at its end; dropping it");
         samples_.pop_back();
     }
+    frames_ = samples_.size() / kChannels;
+}
+
+AudioClip::AudioClip(Deferred, std::string name, std::vector<uint8_t> encoded, std::size_t frames)
+    : name_(std::move(name)), frames_(frames), encoded_(std::move(encoded)) {}
+
+void AudioClip::Prepare() const {
+    std::call_once(decoding_, [this] {
+        if (encoded_.empty()) return;
+        DecodeResult result = DecodeOgg(encoded_);
+        if (result.sound && !result.sound->samples.empty()) {
+            samples_ = ToStereo48k(*result.sound);
+        } else {
+            log::Error("Audio: cannot decode '" + name_ + "': " + (result.sound ? "it holds no audio" : result.error));
+        }
+        // A stream damaged past its header yields less than it announced: the rest is silence, so
+        // the length callers were told at load stays true.
+        samples_.resize(frames_ * kChannels, 0.0f);
+        std::vector<uint8_t>().swap(encoded_);
+    });
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleavedStereo48k) {
@@ -262,7 +314,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadMemory(std::span<const uint8_t> bytes,
     if (HasTag(bytes, 0, "RIFF")) {
         result = DecodeWav(bytes);
     } else if (HasTag(bytes, 0, "OggS")) {
-        result = DecodeOgg(bytes);
+        const OggHeader header = ProbeOgg(bytes);
+        if (header.error.empty() && header.frames > 0)
+            return std::make_shared<AudioClip>(Deferred{}, std::move(name),
+                                               std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                               MixerFrames(header.frames, header.rate));
+        // A stream that does not tell its length (or a bad one) is decoded now, as WAV is.
+        result = header.error.empty() ? DecodeOgg(bytes) : Fail(header.error);
     } else {
         result = Fail("neither WAV nor Ogg Vorbis");
     }

@@ -34,6 +34,7 @@ const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
 
 VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop, int sourceId) {
     if (!clip) return 0;
+    clip->Prepare();  // decoding belongs to the game thread, never to the audio callback
     std::lock_guard lock(mutex_);
     // Finished voices are dropped here, on the game thread, so Mix never frees a clip.
     std::erase_if(voices_, [](const Voice& v) { return v.finished; });

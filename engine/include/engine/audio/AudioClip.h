@@ -1,10 +1,13 @@
 #pragma once
-// A decoded sound, ready for the mixer: interleaved float32 stereo at the mixer rate. Files are
-// decoded and resampled once, at load, so playing a clip never converts anything.
+// A sound for the mixer: interleaved float32 stereo at the mixer rate. WAV files are converted at
+// load. Ogg Vorbis files are checked and measured at load but decoded on first play (the mixer
+// prepares a clip on the game thread before its voice starts), so start-up does not decode every
+// sound the catalogue lists and memory holds only the sounds that were heard.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,17 +27,30 @@ public:
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleavedStereo48k);
 
     AudioClip(std::string name, std::vector<float> interleavedStereo48k);
+    // A clip decoded later from `encoded` (an Ogg Vorbis stream already checked), `frames` long at
+    // the mixer rate; whatever the decoder yields is cut or padded to that length.
+    struct Deferred {};
+    AudioClip(Deferred, std::string name, std::vector<uint8_t> encoded, std::size_t frames);
 
     const std::string& Name() const { return name_; }
     int SampleRate() const { return kSampleRate; }
     int Channels() const { return kChannels; }
-    std::size_t FrameCount() const { return samples_.size() / kChannels; }
+    std::size_t FrameCount() const { return frames_; }
     float Length() const { return static_cast<float>(FrameCount()) / kSampleRate; }
-    std::span<const float> Samples() const { return samples_; }
+    std::span<const float> Samples() const {
+        Prepare();
+        return samples_;
+    }
+    // Decodes a deferred clip now; does nothing once decoded. Safe from any thread.
+    void Prepare() const;
+    bool IsDecoded() const { return encoded_.empty(); }
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    std::size_t frames_ = 0;
+    mutable std::once_flag decoding_;
+    mutable std::vector<uint8_t> encoded_;
+    mutable std::vector<float> samples_;
 };
 
 }  // namespace engine
