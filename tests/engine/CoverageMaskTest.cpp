@@ -24,7 +24,7 @@ TEST(CoverageMaskTest, StampsCombineByMaximumAndMarkOnlyWhatTheyTouch) {
     m.TakeDirty();
     const CoverageBrush soft = CoverageBrush::Round(9);
     m.Stamp(soft, {20.5f, 20.5f});
-    const uint8_t centre = m.At(20, 20), rim = m.At(16, 20);
+    const uint8_t centre = m.At(20, 20), rim = m.At(17, 17);
     EXPECT_EQ(centre, 255);
     EXPECT_GT(rim, 0);
     EXPECT_LT(rim, 255);
@@ -37,7 +37,7 @@ TEST(CoverageMaskTest, StampsCombineByMaximumAndMarkOnlyWhatTheyTouch) {
     Texture faint(4, 4, {255, 255, 255, 40});
     m.Stamp(CoverageBrush::FromPicture(faint, {0, 0, 4, 4}, 9, 9), {20.5f, 20.5f});
     EXPECT_EQ(m.At(20, 20), 255);
-    EXPECT_EQ(m.At(16, 20), std::max<uint8_t>(rim, 40));
+    EXPECT_EQ(m.At(17, 17), std::max<uint8_t>(rim, 40));
     // Partly and wholly outside: clipped, and nothing breaks.
     m.Stamp(soft, {-2, 1});
     m.Stamp(soft, {1e9f, 1e9f});

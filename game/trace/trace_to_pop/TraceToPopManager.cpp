@@ -217,6 +217,8 @@ void TraceToPopManager::UnsubscribeProgress() {
 void TraceToPopManager::OnTracingComplete() {
     engine::log::Info("Tracing Complete");
     if (brushSR) brushSR->SetEnabled(false);
+    // The input reports the finish before its last progress: the balloon gets its full size here.
+    OnProgress(1);
     UnsubscribeProgress();
     StopLoopedAudioSource();
     Invoke("PlayLevelCompleteAudio", 0, [this] { PlayLevelCompleteAudio(); });
