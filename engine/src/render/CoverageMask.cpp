@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -14,6 +17,19 @@ int StampsFor(float length, float spacing, int atLeast) {
     if (!(n >= static_cast<float>(atLeast))) return atLeast;
     return n >= static_cast<float>(CoverageMask::kMaxStampsPerCall) ? CoverageMask::kMaxStampsPerCall
                                                                    : static_cast<int>(n);
+}
+// dst = max(dst, src) over n bytes: the heart of every stamp, sixteen pixels at a time where the
+// processor allows.
+void MaxRow(uint8_t* dst, const uint8_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_max_epu8(a, b));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = std::max(dst[i], src[i]);
 }
 }  // namespace
 
@@ -98,7 +114,7 @@ void CoverageMask::Stamp(const CoverageBrush& brush, Vec2 centre) {
         if (iBegin >= iEnd) continue;
         uint8_t* row = &data_[static_cast<size_t>(y0 + j) * width_ + x0];
         const uint8_t* src = &brush.coverage_[static_cast<size_t>(j) * brush.width_];
-        for (int i = iBegin; i < iEnd; ++i) row[i] = std::max(row[i], src[i]);
+        MaxRow(row + iBegin, src + iBegin, iEnd - iBegin);
     }
     MarkDirty({x0, y0, brush.width_, brush.height_});
 }

@@ -1,6 +1,7 @@
 #include "engine/render/MaskedPicture.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 
@@ -10,6 +11,11 @@ PixelRect Clipped(const std::shared_ptr<const Texture>& picture, PixelRect sourc
     return PixelRect::Intersect(source, {0, 0, picture->Width(), picture->Height()});
 }
 int Ceil(int a, int b) { return (a + b - 1) / b; }
+// a * b / 255, rounded, without a division.
+inline uint8_t MulDiv255(unsigned a, unsigned b) {
+    const unsigned v = a * b + 128;
+    return static_cast<uint8_t>((v + (v >> 8)) >> 8);
+}
 }  // namespace
 
 MaskedPicture::MaskedPicture(std::shared_ptr<const Texture> picture, PixelRect source, int divisor)
@@ -40,7 +46,7 @@ PixelRect MaskedPicture::Apply() {
             o[0] = s[0];
             o[1] = s[1];
             o[2] = s[2];
-            o[3] = static_cast<uint8_t>((s[3] * c[x / d] + 127) / 255);
+            o[3] = MulDiv255(s[3], c[d == 1 ? x : x / d]);
         }
     }
     output_->MarkDirty(out);
