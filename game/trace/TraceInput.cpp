@@ -202,28 +202,23 @@ void TraceInput::OnUp() {
     dragOffset = {};
 }
 
+namespace {
+// The direction gate: open when `position` lies beyond the perpendicular through `cur`, on the side
+// of `toward`. A segment without length has no direction to open it with: it is stepped over.
+bool GateOpen(Vec3 cur, Vec3 toward, Vec3 position) {
+    if (MathHelper::Distance2D(cur, toward) <= TraceInput::Eps) return true;
+    const auto ab = MathHelper::GetPerpendiculars(Xy(cur), Xy(toward));
+    return MathHelper::HalfSpace(ab[0], ab[1], Xy(position));
+}
+}  // namespace
+
 bool TraceInput::CheckTracePath(Vec3 position, Vec3& newPosition) {
-    const Vec3 cur = CurrentPoint();
-    if (MoveDirection == Move::Forward) {
-        const Vec3 next = NextPoint();
-        // A segment without length has no direction to open the gate with: it is stepped over.
-        const bool open = MathHelper::Distance2D(cur, next) <= Eps ||
-                          [&] {
-                              const auto ab = MathHelper::GetPerpendiculars(Xy(cur), Xy(next));
-                              return MathHelper::HalfSpace(ab[0], ab[1], Xy(position));
-                          }();
-        if (open && !IsAllFiguresFinished()) return TryMoveForward(position, newPosition);
-        return false;
-    }
-    const Vec3 prev = PreviousPoint();
-    const bool open = MathHelper::Distance2D(cur, prev) <= Eps ||
-                      [&] {
-                          const auto ab = MathHelper::GetPerpendiculars(Xy(cur), Xy(prev));
-                          return MathHelper::HalfSpace(ab[0], ab[1], Xy(position));
-                      }();
+    if (MoveDirection == Move::Forward)
+        return GateOpen(CurrentPoint(), NextPoint(), position) && !IsAllFiguresFinished() &&
+               TryMoveForward(position, newPosition);
     // Back at the very first point there is nothing left to un-trace.
-    if (open && !(geometryIndex == 0 && pointIndex == 0)) return TryMoveBack(position, newPosition);
-    return false;
+    return GateOpen(CurrentPoint(), PreviousPoint(), position) && !(geometryIndex == 0 && pointIndex == 0) &&
+           TryMoveBack(position, newPosition);
 }
 
 bool TraceInput::TryMoveForward(Vec3 movingPosition, Vec3& position) {
