@@ -25,7 +25,8 @@ void TraceInput::Fields(engine::FieldVisitor& v) {
 }
 
 void TraceInput::RuntimeState(engine::StateWriter& w) const {
-    w.Number("progress", const_cast<TraceInput*>(this)->GetProgress());
+    w.Number("progress", rangesInited ? ProgressWith(geometryRanges)
+                                      : ProgressWith(Segments() ? TracePath::BuildRanges(*Segments()) : std::vector<GeometryRange>{}));
     w.Count("geometryIndex", geometryIndex);
     w.Count("pointIndex", pointIndex);
     w.Flag("finished", finished);
@@ -345,13 +346,17 @@ void TraceInput::InitRanges() {
 
 float TraceInput::GetProgress() {
     if (!rangesInited) InitRanges();
+    return ProgressWith(geometryRanges);
+}
+
+float TraceInput::ProgressWith(const std::vector<GeometryRange>& ranges) const {
     const auto* segments = Segments();
-    if (!segments || geometryRanges.size() != segments->size()) return finished ? 1.0f : 0.0f;
-    const float total = geometryRanges.back().End - Eps;
+    if (!segments || ranges.size() != segments->size()) return finished ? 1.0f : 0.0f;
+    const float total = ranges.back().End - Eps;
     // A picture without length has no fraction: it is all done or not at all.
     if (!(total > 0)) return finished ? 1.0f : 0.0f;
     const auto& points = (*segments)[static_cast<size_t>(geometryIndex)].Points;
-    float length = geometryRanges[static_cast<size_t>(geometryIndex)].Start;
+    float length = ranges[static_cast<size_t>(geometryIndex)].Start;
     for (int i = 1; i <= pointIndex && i < static_cast<int>(points.size()); ++i)
         length += MathHelper::Distance2D(points[static_cast<size_t>(i - 1)], points[static_cast<size_t>(i)]);
     length += MathHelper::Distance2D(CurrentPoint(), BrushPosition());

@@ -74,6 +74,7 @@ public:
 
 private:
     const TracePath::Segments* Segments() const;
+    float ProgressWith(const std::vector<GeometryRange>& ranges) const;
     engine::SceneObject* Brush() const;
     engine::Vec3 BrushPosition() const;
     engine::Vec2 ToPath(engine::Vec2 screen) const;
