@@ -13,6 +13,7 @@ import math
 import re
 
 import pictures
+import sounds
 from common import PALETTE
 from games import TEMPLATES
 from scenes_common import AUDIOS, SPRITES, call, comp, obj
@@ -164,7 +165,9 @@ def more_pictures(game, set_folder):
         jobs.append(pictures.picture(f"{game.key}/backdrop_{k}.png", backdrop_svg(strokes), (PICTURE_PX, PICTURE_PX), ppu))
         jobs.append(pictures.picture(f"{game.key}/reveal_{k}.png", reveal_svg(strokes, PALETTE[COLOURS[k % len(COLOURS)]]),
                                      (PICTURE_PX, PICTURE_PX), ppu))
-    own = lambda name: (game.folder / name).read_text(encoding="utf-8")  # noqa: E731
+    def own(name):
+        return (game.folder / name).read_text(encoding="utf-8")
+
     jobs += [pictures.picture(f"{game.key}/nozzle.png", own("nozzle.svg"), (128, 128), 110.0),
              pictures.picture(f"{game.key}/brush.png", own("brush.svg"), (96, 96), ppu),
              pictures.picture(f"{game.key}/pump_body.png", own("pump_body.svg"), (200, 300), 110.0),
@@ -173,7 +176,6 @@ def more_pictures(game, set_folder):
 
 
 def more_sounds(game, ext):
-    import sounds
     return [sounds.effect_job(game.key, name, recipe, ext) for name, recipe in SOUNDS.items()]
 
 
