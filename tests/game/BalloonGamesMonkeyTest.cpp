@@ -2,7 +2,9 @@
 // half an hour of virtual time: nothing crashes, nothing logs an error, and the scene does not pile up.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "RandomPlay.h"
 #include "TestWorld.h"
@@ -13,9 +15,11 @@
 #include "engine/core/Screen.h"
 #include "engine/input/ColliderRaycaster.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "screens/CategoryManager.h"
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
+#include "trace/TraceInput.h"
 
 using namespace engine;
 
@@ -50,9 +54,35 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
             if (p.x > 0.2f * Screen::width || p.y < 0.7f * Screen::height) return p;
         }
     };
+    // A tracing game's brush, when one is showing: now and then the child drags it towards its path's
+    // next point (and a little past it), so pictures get traced, released and popped.
+    const auto tracePath = [&]() -> std::optional<std::pair<Vec2, Vec2>> {
+        const Camera* camera = Camera::main();
+        for (const auto& root : E().scenes().ActiveScene()->roots()) {
+            TraceInput* input = root->GetComponentInChildren<TraceInput>();
+            if (!camera || !input || !input->isActiveAndEnabled() || !input->TracePainter) continue;
+            const SceneObject* brush = input->TracePainter->BrushObject.get();
+            if (!brush || !brush->activeInHierarchy()) continue;
+            const Vec3 from = brush->transform().position();
+            const Vec3 to = from + (input->NextPoint() - from) * 1.2f;
+            const Vec3 a = camera->WorldToScreenPoint(from), b = camera->WorldToScreenPoint(to);
+            return std::pair{Vec2{a.x, a.y}, Vec2{b.x, b.y}};
+        }
+        return std::nullopt;
+    };
     size_t peak = 0;
     const long frames = static_cast<long>(kPlaySeconds / kFrame);
     for (long f = 0; f < frames; ++f) {
+        if (monkey.Range(0, 6) == 0)
+            if (const auto path = tracePath()) {
+                Input().Push({RawTouchKind::Down, 0, path->first});
+                E().Step(kFrame);
+                for (int i = 1; i <= 4; ++i) {
+                    Input().Push({RawTouchKind::Move, 0, Vec2::Lerp(path->first, path->second, i / 4.0f)});
+                    E().Step(kFrame);
+                }
+                Input().Push({RawTouchKind::Up, 0, path->second});
+            }
         if (monkey.Range(0, 10) == 0) {
             const Vec2 p = randomPoint();
             Input().Push({RawTouchKind::Down, 0, p});
@@ -77,7 +107,7 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
     RecordProperty("peakObjects", static_cast<int>(peak));
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes"),
+INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
