@@ -65,6 +65,23 @@ inline bool BringIntoView(ControlSession& game, const std::string& tile) {
     return false;
 }
 
+// Steps until the grid's entry is over and it takes touches: the tiles have popped in and, on a
+// first launch, the tour through every game (longer with every row of games) has scrolled back.
+// False when it has not settled after a minute.
+inline bool WaitForGrid(ControlSession& game) {
+    for (int i = 0; i < 120; ++i) {
+        game.Send("step 0.5");
+        const nlohmann::json tree = game.Send("tree");
+        for (const nlohmann::json& o : tree.value("objects", nlohmann::json::array()))
+            if (o.value("activeInHierarchy", false))
+                for (const nlohmann::json& c : o.value("components", nlohmann::json::array()))
+                    if (c.value("type", "") == "PirrowSelectionScreenAnimController" &&
+                        c.value("state", nlohmann::json::object()).value("settled", false))
+                        return true;
+    }
+    return false;
+}
+
 // From a fresh start: the splash, the play button, the grid (whose first showing scrolls through
 // every game once), the game's tile and the game screen. False when any step fails.
 inline bool OpenGame(ControlSession& game, const std::string& categoryName) {
@@ -72,7 +89,7 @@ inline bool OpenGame(ControlSession& game, const std::string& categoryName) {
     if (row < 0) return false;
     game.Send("step 4");
     if (!game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]) return false;
-    game.Send("step 8");
+    if (!WaitForGrid(game)) return false;
     if (!BringIntoView(game, TilePath(row))) return false;
     if (!game.Send("tap-object " + TilePath(row))["ok"]) return false;
     game.Send("step 3.5");

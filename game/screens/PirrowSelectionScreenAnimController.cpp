@@ -81,7 +81,10 @@ void PirrowSelectionScreenAnimController::DemonstrateOnceOrFreeTouch() {
     Prefs& prefs = Platform().prefs();
     if (prefs.HasKey(FIRST_TIME_KEY)) {
         // A demonstration still scrolling gives the touch back itself when it is over.
-        if (!_scrollingContent) BlockTouch(false);
+        if (!_scrollingContent) {
+            BlockTouch(false);
+            settled_ = true;
+        }
         return;
     }
     StartRoutine(ScrollContent());
@@ -99,6 +102,7 @@ Routine PirrowSelectionScreenAnimController::ScrollContent() {
     if (!content || !window) {
         _scrollingContent = false;
         BlockTouch(false);
+        settled_ = true;
         co_return;
     }
     endScrollVal = std::fabs(content->size().y - window->size().y) + startScrollVal;
@@ -111,15 +115,21 @@ Routine PirrowSelectionScreenAnimController::ScrollContent() {
     if (!content) {
         _scrollingContent = false;
         BlockTouch(false);
+        settled_ = true;
         co_return;
     }
     Ref<PirrowSelectionScreenAnimController> self(this);
     DoAnchorPosY(*content, startScrollVal, timeToScroll)
-        .OnComplete([] { BlockTouch(false); })
+        .OnComplete([self] {
+            BlockTouch(false);
+            if (self) self->settled_ = true;
+        })
         .OnKill([self] {
             if (self) self->_scrollingContent = false;
         });
 }
+
+void PirrowSelectionScreenAnimController::RuntimeState(StateWriter& w) const { w.Flag("settled", settled_); }
 
 void PirrowSelectionScreenAnimController::StartMidContentChildAnim() { StartRoutine(CoStartMidContentChildAnim()); }
 

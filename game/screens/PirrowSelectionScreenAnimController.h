@@ -49,6 +49,8 @@ public:
     engine::Routine ScrollContent();
 
     bool IsScrollingContent() const { return _scrollingContent; }
+    // "settled": the entry is over and the grid takes touches (after the first launch's tour).
+    void RuntimeState(engine::StateWriter& w) const override;
 
 private:
     // After the entry: the first launch shows every game, later ones just give the touch back.
@@ -56,4 +58,5 @@ private:
     void PlayThroughSoundManager(const std::shared_ptr<engine::AudioClip>& clip);
 
     bool _scrollingContent = false;
+    bool settled_ = false;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "screens/PirrowSelectionScreenAnimController.h"
 #include "app/AppSetup.h"
 #include "app/PluginManager.h"
 #include "engine/automation/Driver.h"
@@ -57,6 +58,8 @@ protected:
         std::vector<std::filesystem::path> roots{root};
         for (const auto& r : catalog.Roots()) roots.push_back(r);
         ASSERT_TRUE(catalog.Open(roots));
+        // Not a first launch: the grid takes touches as soon as its tiles are in.
+        engine::Platform().prefs().SetInt(PirrowSelectionScreenAnimController::FIRST_TIME_KEY, 1);
         Input();
         E().Module<ColliderRaycaster>();
         E().scenes().LoadSceneAsync(0);
@@ -92,7 +95,7 @@ TEST_P(DamagedContentTest, TheScenesLoadWithOneLinePerGapAndAGameStillOpens) {
     ASSERT_EQ(ActiveScene(), 1);
 
     ASSERT_TRUE(Run("tap-object HomeView/Zoom/PlayButton"));
-    ASSERT_TRUE(Run("step 9"));
+    ASSERT_TRUE(Run("step 4"));
     // The grid's tiles are made when the grid first shows.
     EXPECT_EQ(CountLogged(std::string(d.asset) + "' was not found; left empty") +
                   CountLogged(std::string(d.asset) + "\" cannot be loaded; left empty") +

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "GridNavigation.h"
 #include "parent/ParentalGateHandler.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(PanelsFlowTest, RateUsBringsInTheGateOverItsBackdropOnceTheDialogHasLeft)
     ASSERT_TRUE(game.Ok());
     game.Send("step 5");
     ASSERT_TRUE(game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]);
-    game.Send("step 9");
+    ASSERT_TRUE(grid::WaitForGrid(game));
     for (int visit = 1; visit <= 5; ++visit) {
         ASSERT_TRUE(game.Send("tap-object SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport/Content/Tile0")["ok"]);
         game.Send("step 3.5");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "GridNavigation.h"
 #include "TempFolder.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(PlayFlowTest, AChildPlaysThroughTheFirstGamesAndComesBack) {
 
     // Play brings in the grid; the letters tile opens its game.
     ASSERT_TRUE(game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]);
-    game.Send("step 9");  // on a first launch the grid scrolls through every game first
+    ASSERT_TRUE(grid::WaitForGrid(game));  // on a first launch the grid scrolls through every game first
     ASSERT_TRUE(game.Send("tap-object " + kTiles + "1")["ok"]);
     game.Send("step 3.5");
     EXPECT_EQ(game.Send("scene")["scenes"][0]["index"], 2);

@@ -150,7 +150,10 @@ TEST_F(InstallTest, PutsTheProgramContentAndDesktopFilesInTheirStandardPlaces) {
 TEST_F(InstallTest, TheInstalledProgramFindsItsContentAndOpensAGame) {
     // Started from elsewhere, the way a menu starts it.
     const fs::path script = dir / "play.txt";
-    std::ofstream(script) << "step 5\nscene\ntap-object HomeView/Zoom/PlayButton\nstep 9\n"
+    // Not a first launch, so the grid takes touches once its tiles are in (no tour through every game).
+    fs::create_directories(dir / "data" / "config");
+    std::ofstream(dir / "data" / "config" / "prefs.json") << R"({"ints": {"FirstTimeShowAllGame": 1}, "strings": {}, "version": 1})";
+    std::ofstream(script) << "step 5\nscene\ntap-object HomeView/Zoom/PlayButton\nstep 4\n"
                              "tap-object SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport/Content/Tile1\nstep 3.5\n"
                              "scene\nevents\nlogs\n";
     const int status = RunProgram({(prefix / "bin/tobbi-mini").string(), "--headless", "--seed", "3", "--data-dir",
