@@ -180,7 +180,9 @@ engine::Routine JoinTheDotsManager::LoadPicture(int index) {
     }
     _operationHandle = PluginManager::Instance->LoadAsset<engine::TemplateAsset>(address);
     const engine::LoadHandle<engine::TemplateAsset> handle = _operationHandle;
-    co_await engine::Until([handle] { return handle.IsDone(); });
+    // A named awaitable: a temporary one holding a copy of the handle would be destroyed twice.
+    engine::Until done([handle] { return handle.IsDone(); });
+    co_await done;
     const std::shared_ptr<engine::TemplateAsset> asset = handle.Result();
     engine::SceneObject* made = asset ? engine::Instantiate(*asset) : nullptr;
     if (!made) {

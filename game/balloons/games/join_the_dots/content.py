@@ -22,22 +22,22 @@ TEMPLATES = "Assets/GamePrefabs"
 # Each picture: its name (the file and the word spoken), its code in the set, how many dots walk its
 # outline before the closing one, and the article the child hears.
 PICTURES = [
-    ("star", "2b50", 10, "a"), ("heart", "2764", 10, "a"), ("apple", "1f34e", 11, "an"),
+    ("star", "2b50", 10, "a"), ("heart", "2764", 10, "a"), ("apple", "1f34e", 9, "an"),
     ("fish", "1f41f", 12, "a"), ("car", "1f697", 12, "a"), ("house", "1f3e0", 9, "a"),
     ("tree", "1f333", 12, "a"), ("cloud", "2601", 11, "a"), ("moon", "1f319", 10, "a"),
-    ("butterfly", "1f98b", 13, "a"), ("cat", "1f431", 12, "a"), ("mushroom", "1f344", 11, "a"),
-    ("bell", "1f514", 11, "a"), ("strawberry", "1f353", 11, "a"),
+    ("whale", "1f433", 10, "a"), ("cat", "1f431", 12, "a"), ("mushroom", "1f344", 11, "a"),
+    ("bell", "1f514", 11, "a"), ("strawberry", "1f353", 9, "a"),
 ]
 DOT_COLOURS = ("red", "orange", "green", "blue", "purple", "pink", "teal")
-SIZE = 8.0          # a picture is this many units across before the game's fit scale (0.8 of it)
+SIZE = 9.0          # a picture is this many units across before the game's fit scale (0.8 of it)
 TRACE_PX = 200      # the silhouette is traced at this size
 PICTURE_PX = 512
-DOT_UNITS = 0.8     # a dot's drawing across, in picture units
-DOT_RADIUS = 0.62   # the touch target around a dot: larger than the drawing, for small fingers
+DOT_UNITS = 1.0     # a dot's drawing across, in picture units
+DOT_RADIUS = 0.7    # the touch target around a dot: larger than the drawing, for small fingers
 LINE_WIDTH = 0.22
-STRING_LENGTH = 3.0
+STRING_LENGTH = 2.5
 ROPE_SEG = 0.25
-MIN_GAP = 0.3       # closer dots than this would make a line no one sees
+MIN_GAP = 1.1       # dots closer than this would overlap, and the line between them would not show
 
 
 def _set_folder() -> Path:
@@ -199,9 +199,11 @@ def outline(svg: str, count: int):
         last = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
         points.append(_to_units(*last))
     points.append(points[0])
-    for a, b in zip(points, points[1:]):
-        if math.dist(a, b) < MIN_GAP:
-            raise SystemExit("content: join the dots: two neighbouring dots coincide; use fewer dots")
+    # Only the closing dot may lie on another (the first); any other two would overlap.
+    for i, a in enumerate(points[:-1]):
+        for b in points[i + 1:-1]:
+            if math.dist(a, b) < MIN_GAP:
+                raise SystemExit("content: join the dots: two dots of a picture are too close; use fewer dots")
     lowest = max(p[1] for p in smooth)
     foot = min((p for p in smooth if p[1] >= lowest - 3), key=lambda p: abs(p[0] - TRACE_PX / 2))
     return points, _to_units(*foot)
