@@ -249,8 +249,8 @@ def _picture(game, name, code, count, set_folder):
     kx, ky = knot
     end = [kx, ky - STRING_LENGTH, 0]
     thread = obj("Thread",
-                 comp("LineRenderer", useWorldSpace=True, startWidth=0.07, endWidth=0.05, startColor="#8a7a9c",
-                      endColor="#b3a6c2", sortingLayerName="Midground", sortingOrder=0),
+                 comp("LineRenderer", useWorldSpace=True, startWidth=0.1, endWidth=0.07, startColor="#6f5a8c",
+                      endColor="#9a88b3", sortingLayerName="Midground", sortingOrder=0),
                  comp("Rope", anchorPoint="Knot", ropeSegLen=ROPE_SEG, canSimulate=False),
                  comp("DotsThreadUnroll", knot="Knot", end="Thread/RopeEnd", rope="Thread#Rope",
                       pointCount=int(STRING_LENGTH / ROPE_SEG) + 1, unrollTime=0.6),
