@@ -262,8 +262,9 @@ def _picture(game, name, code, count, set_folder):
     return obj(f"JoinTheDots_{name}",
                comp("JoinTheDotsObject", targetSR="Picture#SpriteRenderer", sprite=sprite(name), patternObj="Dots",
                     myAudioClip=f"{AUDIOS}/Voice/{game.key}/{name}.ogg", myThread="Thread"),
-               comp("DotsBalloonTapHandler", popEffectPrefab=f"{TEMPLATES}/PopEffect.template.json",
-                    popEffectColor=[1, 1, 1, 1], popEffectScale=2.0),
+               # Off until the finished picture flies: nothing pops a picture that is still being joined.
+               {**comp("DotsBalloonTapHandler", popEffectPrefab=f"{TEMPLATES}/PopEffect.template.json",
+                       popEffectColor=[1, 1, 1, 1], popEffectScale=2.0), "enabled": False},
                comp("BalloonMainMovement", balloonSpeed=1.9, balloonMoveDirection=0),
                comp("BalloonEffectDirection", balloonEffectType=1, balloonEffectSpeed=1.4),
                # The whole picture takes the touch that pops it once it flies.
