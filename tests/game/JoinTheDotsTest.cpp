@@ -156,6 +156,10 @@ TEST_F(JoinTheDotsTest, ACancelledTouchRemovesItsProbeAndDrawsNothing) {
     const Vec2 next = ScreenOf(DotOf(1));
     Touch(RawTouchKind::Down, next);
     ASSERT_TRUE(manager->currentTouchObj) << "a touch puts its probe down";
+    int probes = 0;
+    for (const auto& root : E().scenes().ActiveScene()->roots())
+        probes += root->name.starts_with("JoinTheDotsProbe") && !root->IsDestroyRequested();
+    EXPECT_EQ(probes, 1) << "the mouse press and its touch are one touch";
     const Ref<SceneObject> probe = manager->currentTouchObj;
     Touch(RawTouchKind::Cancel, next);
     E().Step(kFrame);
