@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/PluginManager.h"
-#include "app/SoundManager.h"
 #include "balloons/core/BalloonGameManager.h"
 #include "balloons/core/FingerTapScript.h"
 #include "balloons/core/ParticleColorHandler.h"
