@@ -107,7 +107,8 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
     RecordProperty("peakObjects", static_cast<int>(peak));
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop"),
+INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
+                         ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop", "Join The Dots"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)

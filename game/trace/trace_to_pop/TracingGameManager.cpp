@@ -1,5 +1,7 @@
 #include "trace/trace_to_pop/TracingGameManager.h"
 
+#include "engine/input/Input.h"
+
 #include <string>
 
 #include "engine/content/ComponentRegistry.h"
@@ -51,6 +53,10 @@ void TracingGameManager::OnEnable() {
 }
 
 void TracingGameManager::OnDisable() { Unsubscribe(); }
+
+void TracingGameManager::OnUpdate() {
+    if (_pumping && engine::Input().TouchCount() == 0) BrushObject_OnPointerUp();
+}
 
 void TracingGameManager::Unsubscribe() {
     if (TraceInput* input = _subscribed.get()) {

@@ -27,6 +27,9 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+    // A finger lifted while the brush glides to the next stroke is seen by no stroke: once no
+    // finger is down, the pump stops.
+    void OnUpdate() override;
 
     // Holding and letting go of the nozzle. The trace input reports both from the one touch that
     // drags the brush, so each runs once per press.
