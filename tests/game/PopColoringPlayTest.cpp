@@ -145,7 +145,8 @@ TEST_F(PopColoringPlayTest, APoppedBalloonLeavesItsColourUnderDarkLinesAndDoneBr
     game.Send("step 0.5");
     for (int i = 0; i < 50; ++i) {
         bool clear = true;
-        for (const json& b : game.Send("find BalloonSplashHandler")["found"])
+        const json found = game.Send("find BalloonSplashHandler");  // kept: a loop over part of a temporary dangles
+        for (const json& b : found["found"])
             clear = clear && std::hypot(b["x"].get<double>() - tx, b["y"].get<double>() - ty) > 220;
         if (clear) break;
         game.Send("step 0.1");
@@ -197,5 +198,6 @@ TEST_F(PopColoringPlayTest, APoppedBalloonLeavesItsColourUnderDarkLinesAndDoneBr
     EXPECT_EQ(Manager(game).value("picturesShown", 0), 2) << "a press during the pop-in was taken";
     EXPECT_EQ(State(game.Send("tree"), "PaintLayer").value("paintedPixels", -1), 0) << "the new picture starts white";
     EXPECT_FALSE(game.Send("find BalloonSplashHandler")["found"].empty()) << "the balloons did not come back";
-    for (const json& l : game.Send("logs")["lines"]) EXPECT_NE(l.value("level", ""), "error") << l.value("text", "");
+    const json logs = game.Send("logs");
+    for (const json& l : logs["lines"]) EXPECT_NE(l.value("level", ""), "error") << l.value("text", "");
 }

@@ -60,4 +60,4 @@ void BalloonSplashHandler::OnPointerDown(engine::SceneObject* selected, engine::
 
 void BalloonSplashHandler::OnPointerUp(engine::SceneObject*, engine::Vec3) {}
 
-TOBBI_REGISTER_COMPONENT(BalloonSplashHandler);
+TOBBI_REGISTER_COMPONENT(BalloonSplashHandler, BalloonTapHandler);

@@ -82,22 +82,14 @@ def templates(game):
 
 
 def template(game):
+    """The plain balloon game's template (spawner over the data set, walls, background, hint) with the
+    pop colouring manager, the picture's place and the done button."""
+    t = games.balloons_template(game)
+    t["components"][0] = comp("PopColoringManager", colorObjectParent="ColorObjectParent",
+                              totalPrefabs=len(PICTURES), myCancas="PopColoringCanvas#Canvas",
+                              newImageAppearAudioArray=[f"{AUDIOS}/Voice/{game.key}/{name}.ogg" for name in WORDS])
     done = button("DoneButton", f"{PAGE_FOLDER}/done.png", (-40, 40), (230, 230), anchor=(1, 0),
                   calls=[call(".", "PopColoringManager", "OnClick_DoneButton")])
-    return obj(game.name,
-               comp("PopColoringManager", colorObjectParent="ColorObjectParent", totalPrefabs=len(PICTURES),
-                    myCancas="PopColoringCanvas#Canvas",
-                    newImageAppearAudioArray=[f"{AUDIOS}/Voice/{game.key}/{name}.ogg" for name in WORDS]),
-               comp("BalloonSpawnner", balloonDataSO=f"{games.DATA}/{game.key}.data.json", balloonParent="Balloons",
-                    balloonSpawnInterval=1.4, _initialYPos=-7.6, balloonDestroyTime=14.0, isAttachTuto=True,
-                    fingerTapScript="Finger#FingerTapScript", isDoSortOrderThing=True),
-               comp("BalloonFrequencyController", balloonSpawnner="#BalloonSpawnner"),
-               comp("ColliderGenerator", generateVerticalColliders=True),
-               children=[
-                   obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
-                                          sortingLayerName="Background"), position=[0, 0, 10]),
-                   obj("ColorObjectParent", position=PICTURE_POS),
-                   obj("Balloons"),
-                   games.finger(),
-                   canvas("PopColoringCanvas", 15, done),
-               ])
+    t["children"].insert(1, obj("ColorObjectParent", position=PICTURE_POS))
+    t["children"].append(canvas("PopColoringCanvas", 15, done))
+    return t
