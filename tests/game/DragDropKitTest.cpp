@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "DragDropKitWorld.h"
 #include "VantroBase/GameUtils/Scripts/Basic/Container.h"
 #include "VantroBase/GameUtils/Scripts/Basic/Counter.h"
 #include "VantroBase/GameUtils/Scripts/Basic/Draggable.h"
 #include "VantroBase/GameUtils/Scripts/Basic/Tappable.h"
 #include "engine/anim/Tween.h"
-#include "engine/input/ColliderRaycaster.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
 using namespace engine;
@@ -26,53 +23,7 @@ using VantroBase::GameUtils::Scripts::Basic::Draggable;
 
 namespace {
 
-class DragDropKitTest : public TestWorld {
-protected:
-    void SetUp() override {
-        TestWorld::SetUp();
-        Screen::SetSize(1280, 720);
-        SceneObject* cam = Make("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform().SetPosition({0, 0, -10});
-        camera = cam->AddComponent<Camera>();
-        E().Module<ColliderRaycaster>();
-    }
-    Vec2 ScreenOf(Vec3 world) const { return camera->WorldToScreenPoint(world).xy(); }
-    void Touch(RawTouchKind kind, Vec3 world) {
-        Input().Push({kind, 0, ScreenOf(world)});
-        Frames(1);
-    }
-    // A finger drag from one world point to another in small steps, then a lift.
-    void DragFromTo(Vec3 from, Vec3 to, int steps = 10) {
-        Touch(RawTouchKind::Down, from);
-        for (int i = 1; i <= steps; ++i) Touch(RawTouchKind::Move, from + (to - from) * (float(i) / float(steps)));
-        Frames(30);  // let the follow lag catch up
-        Touch(RawTouchKind::Up, to);
-    }
-    // An object with a picture and a box collider, its fields set by `setUp` before it wakes.
-    template <class T, class F>
-    T* MakeEntity(const std::string& name, Vec3 at, Vec2 size, F&& setUp) {
-        E().BeginConstruction();
-        SceneObject* o = Make(name);
-        o->transform().SetPosition(at);
-        o->AddComponent<BoxCollider2D>()->size = size;
-        o->AddComponent<SpriteRenderer>()->sortingLayerName = "Midground";
-        T* t = o->AddComponent<T>();
-        setUp(*t);
-        E().EndConstruction();
-        return t;
-    }
-    Draggable* Piece(const std::string& tag, Vec3 at) {
-        return MakeEntity<Draggable>("Piece", at, {1, 1}, [&](Draggable& d) { d.tagToCompare = tag; });
-    }
-    Container* Box(const std::string& name, const std::string& tag, Vec3 at) {
-        return MakeEntity<Container>(name, at, {2, 2}, [&](Container& c) {
-            c.tagToCompare = tag;
-            c.storageParent = &c.gameObject();
-        });
-    }
-    Camera* camera = nullptr;
-};
+using DragDropKitTest = DragDropKitWorld;
 
 TEST_F(DragDropKitTest, AnEntityGetsAnInteractionColliderThatCollidesWithNothingAndTakesNoTouches) {
     Draggable* d = Piece("fruit", {0, 0, 0});
