@@ -107,6 +107,16 @@ void EraserHoverAction::OnPointerUp(Draggable& draggable, Container*) {
     Invoke("CheckAllErased", kAllErasedDelay, [this] { CheckAllErased(); });
 }
 
+void EraserHoverAction::ResetErased() {
+    _itemsErased = 0;
+    _allRaised = false;
+    _container.reset();
+    _spriteRendererGroup.reset();
+    _containerInteractionCollider = _draggableInteractionCollider;
+    _erase = true;
+    CancelInvoke("CheckAllErased");
+}
+
 void EraserHoverAction::CheckAllErased() {
     if (_allRaised || _itemsErased < NumItemsToErase) return;
     _allRaised = true;

@@ -47,6 +47,8 @@ public:
     // Takes `alphaChange` off every picture of the current container; true when that erased it.
     bool Erase(float alphaChange);
     bool AllItemsErasedRaised() const { return _allRaised; }
+    // Starts counting afresh, for a new set of items: nothing erased, the final event not yet raised.
+    void ResetErased();
 
 private:
     bool Overlaps() const;
