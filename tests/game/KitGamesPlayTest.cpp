@@ -76,12 +76,14 @@ TEST_F(KitGamesPlayTest, WashRubbingEverySplatCleansTheAnimalOnceAndTheNextComes
     ASSERT_EQ(mud.size(), 4u);
     const json sponge = Found(game, "Stage/Wash/Sponge");
     ASSERT_EQ(sponge.size(), 1u);
+    EXPECT_EQ(Found(game, "FingerDragDropTutoScript").size(), 1u) << "the hint hand shows on the first visit";
     game.Send("sounds");
     Errors(game);
 
     double x = sponge[0]["x"], y = sponge[0]["y"];
     game.Send("down " + At(x, y));
     game.Send("frames 2");
+    EXPECT_EQ(Found(game, "FingerDragDropTutoScript").size(), 0u) << "and goes at the first press";
     for (const json& m : mud) MoveTo(game, x, y, m["x"], m["y"], 40);
     game.Send("up " + At(x, y));
     game.Send("step 1");

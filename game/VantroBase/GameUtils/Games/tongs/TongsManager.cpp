@@ -32,8 +32,7 @@ void TongsManager::Fields(engine::FieldVisitor& v) {
     v("allDoneAudioArray", allDoneAudioArray);
     v("nextRoundDelay", nextRoundDelay);
     v("fruitGrowTime", fruitGrowTime);
-    v("handParent", handParent);
-    v("fingerDragandDropScript", fingerDragandDropScript);
+    hint.Fields(v);
     v.Method("HideTuto", [this] { HideTuto(); });
 }
 
@@ -140,32 +139,13 @@ engine::Routine TongsManager::StartRound(float delay) {
     _inBasket = 0;
     if (basket) basket->_positionIndex = 0;
     SetTongsSprite(openSprite);
-    if (BalloonGameManager::TakeTutorialCue(isTutoShown, handParent && fingerDragandDropScript && !fruit.empty())) {
+    if (hint.TakeCue()) {
         co_await engine::Seconds(kHintDelay);
-        if (_roundOpen && _inBasket == 0) ShowTuto();
+        if (_roundOpen && _inBasket == 0) hint.Show(tongs->gameObject(), *fruitParent);
     }
 }
 
-void TongsManager::ShowTuto() {
-    FingerDragDropTutoScript* hand = fingerDragandDropScript.get();
-    if (!hand || !handParent || !tongs || !fruitParent) return;
-    for (int i = 0; i < fruitParent->transform().childCount(); ++i) {
-        engine::SceneObject& f = fruitParent->transform().GetChild(i)->gameObject();
-        if (!f.activeSelf()) continue;
-        handParent->SetActive(true);
-        hand->ChangeStartPos(&tongs->gameObject());
-        hand->ChangeStartTarget(&tongs->gameObject());
-        hand->ChangeEndTarget(&f);
-        hand->ShowTuto();
-        isTutoShown = true;
-        return;
-    }
-}
-
-void TongsManager::HideTuto() {
-    if (FingerDragDropTutoScript* hand = fingerDragandDropScript.get()) hand->ResetMethod();
-    if (handParent) handParent->SetActive(false);
-}
+void TongsManager::HideTuto() { hint.Hide(); }
 
 void TongsManager::SetTongsSprite(const std::shared_ptr<engine::Sprite>& sprite) {
     if (tongsRenderer && sprite) tongsRenderer->sprite = sprite;

@@ -9,8 +9,8 @@
 #include "VantroBase/GameUtils/Scripts/Basic/Container.h"
 #include "VantroBase/GameUtils/Scripts/Basic/Draggable.h"
 #include "VantroBase/GameUtils/Scripts/Basic/ForcepsHoverAction.h"
+#include "VantroBase/GameUtils/Games/DragHint.h"
 #include "balloons/core/BalloonGameManager.h"
-#include "balloons/core/FingerDragDropTutoScript.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -43,9 +43,7 @@ public:
     Clips pickAudioArray, dropAudioArray, returnVoiceArray, allDoneAudioArray;
     float nextRoundDelay = 4;
     float fruitGrowTime = 0.35f;
-    engine::Ref<engine::SceneObject> handParent;
-    engine::Ref<FingerDragDropTutoScript> fingerDragandDropScript;
-    bool isTutoShown = false;
+    DragHint hint;
 
     void Fields(engine::FieldVisitor& v) override;
     void RuntimeState(engine::StateWriter& w) const override;
@@ -66,7 +64,6 @@ public:
 
 private:
     bool HasContent();
-    void ShowTuto();
     void SetTongsSprite(const std::shared_ptr<engine::Sprite>& sprite);
     // The fruit's index among the sprites, or -1.
     int FruitIndexOf(engine::SceneObject& fruit) const;

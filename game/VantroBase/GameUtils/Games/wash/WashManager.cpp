@@ -39,8 +39,7 @@ void WashManager::Fields(engine::FieldVisitor& v) {
     v("nextRoundDelay", nextRoundDelay);
     v("animalSwapTime", animalSwapTime);
     v("lastAnimalsRelaxation", lastAnimalsRelaxation);
-    v("handParent", handParent);
-    v("fingerDragandDropScript", fingerDragandDropScript);
+    hint.Fields(v);
     v.Method("HideTuto", [this] { HideTuto(); });
 }
 
@@ -155,33 +154,13 @@ engine::Routine WashManager::StartRound(float delay) {
     if (static_cast<size_t>(_animalIndex) < animalIntroAudioArray.size() && animalIntroAudioArray[static_cast<size_t>(_animalIndex)])
         BalloonGameManager::PlayAudio({animalIntroAudioArray[static_cast<size_t>(_animalIndex)]});
     _roundOpen = true;
-    if (BalloonGameManager::TakeTutorialCue(isTutoShown, handParent && fingerDragandDropScript)) {
+    if (hint.TakeCue()) {
         co_await engine::Seconds(kHintDelay);
-        if (_roundOpen && _mudLeft > 0) ShowTuto();
+        if (_roundOpen && _mudLeft > 0) hint.Show(sponge->gameObject(), *mudParent);
     }
 }
 
-void WashManager::ShowTuto() {
-    FingerDragDropTutoScript* hand = fingerDragandDropScript.get();
-    if (!hand || !handParent || !mudParent || !sponge) return;
-    // Towards the first splat still on the animal.
-    for (int i = 0; i < mudParent->transform().childCount(); ++i) {
-        engine::SceneObject& mud = mudParent->transform().GetChild(i)->gameObject();
-        if (!mud.activeSelf()) continue;
-        handParent->SetActive(true);
-        hand->ChangeStartPos(&sponge->gameObject());
-        hand->ChangeStartTarget(&sponge->gameObject());
-        hand->ChangeEndTarget(&mud);
-        hand->ShowTuto();
-        isTutoShown = true;
-        return;
-    }
-}
-
-void WashManager::HideTuto() {
-    if (FingerDragDropTutoScript* hand = fingerDragandDropScript.get()) hand->ResetMethod();
-    if (handParent) handParent->SetActive(false);
-}
+void WashManager::HideTuto() { hint.Hide(); }
 
 void WashManager::OnScrub() {
     if (!bubbles || !sponge) return;

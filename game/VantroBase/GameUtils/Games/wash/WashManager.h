@@ -9,8 +9,8 @@
 
 #include "VantroBase/GameUtils/Scripts/Basic/Draggable.h"
 #include "VantroBase/GameUtils/Scripts/Basic/EraserHoverAction.h"
+#include "VantroBase/GameUtils/Games/DragHint.h"
 #include "balloons/core/BalloonGameManager.h"
-#include "balloons/core/FingerDragDropTutoScript.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Object.h"
@@ -46,9 +46,7 @@ public:
     float nextRoundDelay = 4.5f;
     float animalSwapTime = 0.35f;
     int lastAnimalsRelaxation = 2;
-    engine::Ref<engine::SceneObject> handParent;
-    engine::Ref<FingerDragDropTutoScript> fingerDragandDropScript;
-    bool isTutoShown = false;
+    DragHint hint;
 
     void Fields(engine::FieldVisitor& v) override;
     void RuntimeState(engine::StateWriter& w) const override;
@@ -72,7 +70,6 @@ private:
     bool HasContent();
     // The splats of this round: a few slots, each at a different place of the face.
     void DirtyTheAnimal();
-    void ShowTuto();
 
     std::vector<int> _usedAnimals;
     int _animalIndex = -1;
