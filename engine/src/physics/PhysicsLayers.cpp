@@ -4,11 +4,19 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 #include "engine/physics/PhysicsTypes2D.h"
 
 namespace engine {
 
 namespace {
+// Names already reported as unknown: a template asking every frame must not flood the log.
+std::vector<std::string>& Reported() {
+    static std::vector<std::string> reported;
+    return reported;
+}
+TOBBI_STATIC_RESET(PhysicsLayerNamesReported, [] { Reported().clear(); });
+
 const PhysicsLayer* Find(int index) {
     for (const PhysicsLayer& l : kPhysicsLayers)
         if (l.index == index) return &l;
@@ -19,11 +27,9 @@ const PhysicsLayer* Find(int index) {
 int PhysicsLayerIndex(std::string_view name) {
     for (const PhysicsLayer& l : kPhysicsLayers)
         if (name == l.name) return l.index;
-    // A template asking every frame must not flood the log.
-    static std::vector<std::string> reported;
-    for (const auto& r : reported)
+    for (const auto& r : Reported())
         if (r == name) return -1;
-    reported.emplace_back(name);
+    Reported().emplace_back(name);
     log::Error("Physics2D: no layer named '" + std::string(name) + "'");
     return -1;
 }
