@@ -103,7 +103,7 @@ TEST_P(CategoryTableTest, TheTileOpensItsGameWhichPlaysAndReturnsToTheGrid) {
     ASSERT_TRUE(game.Ok());
     game.Send("step 4");
     ASSERT_TRUE(game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]);
-    game.Send("step 8");  // the grid comes in, and on this first launch shows every game once
+    ASSERT_TRUE(grid::WaitForGrid(game));  // the grid comes in, and on this first launch shows every game once
     std::vector<std::string> errors = Errors(game);
 
     const std::string tile = grid::TilePath(static_cast<int>(row.index));
