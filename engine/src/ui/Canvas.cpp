@@ -173,6 +173,7 @@ void Canvas::Raycast(Vec2 screen, std::vector<RaycastResult>& out) {
 
 void CanvasScaler::Fields(FieldVisitor& v) {
     v("referenceResolution", referenceResolution);
+    v("screenMatchMode", screenMatchMode);
     v("matchWidthOrHeight", matchWidthOrHeight);
 }
 
@@ -181,6 +182,8 @@ float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
     // Blending the logarithms makes a screen twice as wide and half as tall come out even at 0.5.
     const float byWidth = std::log2(screen.x / referenceResolution.x);
     const float byHeight = std::log2(screen.y / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(byWidth, byHeight));
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(byWidth, byHeight));
     return std::exp2(Lerp(byWidth, byHeight, Clamp01(matchWidthOrHeight)));
 }
 

@@ -79,6 +79,13 @@ private:
     Ref<RectTransform> rect_;
 };
 
+// How a canvas scaler meets a screen of another shape than its reference resolution.
+enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // blend the width's and the height's ratio by matchWidthOrHeight
+    Expand,              // the smaller ratio: the whole reference rectangle stays on screen
+    Shrink,              // the larger ratio: the reference rectangle covers the screen
+};
+
 // Keeps the canvas's layout units steady across window sizes: the scale factor blends, on a log
 // scale, between the width's and the height's ratio to the reference resolution.
 class CanvasScaler final : public Component {
@@ -86,6 +93,7 @@ public:
     TOBBI_COMPONENT(CanvasScaler)
 
     Vec2 referenceResolution{1920, 1080};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0: follow the width, 1: follow the height
 
     float ScaleFactorFor(Vec2 screenPixels) const;
