@@ -309,7 +309,8 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     renderer_ = Renderer::Create(rc);
     if (renderer_) {
         // Smaller than this, the play buttons and tiles would crowd each other.
-        if (SDL_Window* window = renderer_->Window()) SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+        if (SDL_Window* window = renderer_->Window(); window && !options_.headless)
+            SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
         const Vec2 size = renderer_->OutputSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
     } else {

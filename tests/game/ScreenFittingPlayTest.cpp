@@ -40,6 +40,17 @@ protected:
         EXPECT_LE(r->x + r->w, s.w - kRight + 0.5);
         EXPECT_LE(r->y + r->h, s.h - kBottom + 0.5);
     }
+    // Decoration may reach under a notch, but never past the window's edge.
+    void ExpectInsideWindow(ControlSession& game, const std::string& path) {
+        SCOPED_TRACE(path);
+        const auto r = grid::RectOf(game, path);
+        ASSERT_TRUE(r.has_value());
+        const Shape s = GetParam();
+        EXPECT_GE(r->x, -0.5);
+        EXPECT_GE(r->y, -0.5);
+        EXPECT_LE(r->x + r->w, s.w + 0.5);
+        EXPECT_LE(r->y + r->h, s.h + 0.5);
+    }
     // Every background that fits itself to the view covers the whole window.
     void ExpectBackgroundsCover(ControlSession& game) {
         const json found = game.Send("find CoverCameraView")["found"];
@@ -66,7 +77,7 @@ TEST_P(ScreenFittingPlayTest, KeyButtonsStayInsideTheSafeAreaAndBackgroundsCover
     ASSERT_TRUE(game.Ok());
     game.Send("step 4");
     ExpectInsideSafeArea(game, "HomeView/Zoom/PlayButton");
-    ExpectInsideSafeArea(game, "HomeView/Zoom/Logo");
+    ExpectInsideWindow(game, "HomeView/Zoom/Logo");
     ExpectInsideSafeArea(game, "HomeView/HomeCanvas/SafeArea/SettingsButton");
     ExpectBackgroundsCover(game);
 

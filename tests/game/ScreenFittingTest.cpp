@@ -18,9 +18,11 @@
 #include "fitting/AutoScale.h"
 #include "fitting/ChangableBG.h"
 #include "fitting/ClickHandler.h"
+#include "fitting/CoverCameraView.h"
 #include "fitting/DirectionalSafeArea.h"
 #include "fitting/DisableByScreenAspectRatio.h"
 #include "fitting/ExtendedSafeArea.h"
+#include "fitting/FitCameraToPlayField.h"
 #include "fitting/FlexibleGridLayout.h"
 #include "fitting/FloatingEffect.h"
 #include "fitting/PosShifterBasedOnScreen.h"
@@ -314,6 +316,46 @@ TEST_F(ScreenFittingTest, AutoScaleFitsTheVisibleAreaAndSkipsAnEmptySize) {
     auto* empty = Build<AutoScale>("Empty", [](SceneObject& o, AutoScale&) { o.transform().SetLocalScale({0.7f, 0.7f, 1}); });
     Frames(1);
     EXPECT_EQ(empty->transform().localScale().x, 0.7f);
+}
+
+TEST_F(ScreenFittingTest, TheCameraKeepsTheWholeFieldAndBackgroundsCoverItsView) {
+    // A 21:9 picture (27.3 x 11.52 units) at a wide, a 4:3 and an upright screen.
+    auto picture = Sprite::Whole("sky", Texture::Create(2560, 1080), {0.5f, 0.5f}, 1080 / 11.52f);
+    struct Case {
+        int w, h;
+        float halfHeight, cover;
+    } cases[] = {{3000, 700, 5.76f, 49.371f / 27.307f}, {1024, 768, 6.912f, 1}, {720, 1280, 16.384f, 32.768f / 11.52f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        Screen::SetSize(c.w, c.h);
+        Camera* camera = MakeCamera();
+        camera->gameObject().AddComponent<FitCameraToPlayField>();
+        EXPECT_NEAR(camera->orthographicSize, c.halfHeight, 1e-3f);
+        SceneObject* sky = Make("Sky");
+        sky->transform().SetLocalScale({1.5f, 1.5f, 1});
+        sky->AddComponent<SpriteRenderer>()->sprite = picture;
+        sky->AddComponent<CoverCameraView>();
+        // Never below its own scale; grown just enough where the view is wider or taller.
+        EXPECT_NEAR(sky->transform().localScale().x, 1.5f * std::max(1.0f, c.cover / 1.5f), 2e-3f);
+        const Rect view = camera->ViewRect();
+        const Vec2 size = picture->SizeInUnits();
+        EXPECT_GE(size.x * sky->transform().localScale().x, view.w - 1e-3f);
+        EXPECT_GE(size.y * sky->transform().localScale().y, view.h - 1e-3f);
+        camera->gameObject().SetActive(false);
+        sky->SetActive(false);
+    }
+    // A resized window is followed on the next frames.
+    Screen::SetSize(1280, 720);
+    Camera* camera = MakeCamera();
+    camera->gameObject().AddComponent<FitCameraToPlayField>();
+    SceneObject* sky = Make("Sky");
+    sky->AddComponent<SpriteRenderer>()->sprite = picture;
+    sky->AddComponent<CoverCameraView>();
+    EXPECT_NEAR(sky->transform().localScale().x, 1, 1e-5f);
+    Screen::SetSize(720, 1280);
+    Frames(1);
+    EXPECT_NEAR(camera->orthographicSize, 16.384f, 1e-3f);
+    EXPECT_NEAR(sky->transform().localScale().x, 32.768f / 11.52f, 2e-3f);
 }
 
 TEST_F(ScreenFittingTest, WorldSpaceRowsCentreTheirItemsWhenTheCountChanges) {

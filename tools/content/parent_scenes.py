@@ -3,15 +3,16 @@ links to the maker's other apps, and the more-apps screen (build index 8) with t
 UI sizes are layout units of a 1920x1080 reference screen."""
 from __future__ import annotations
 
-from scenes_common import AUDIOS, SPRITES, button, call, canvas, comp, image, obj, rect, stretch, text
+from scenes_common import (AUDIOS, SPRITES, button, call, canvas, comp, cover_backgrounds, image, obj, rect, safe_area,
+                           stretch, text)
 
 DATA = "Assets/Data"
 APP_TILE = 190  # an app's icon tile: as big as a category tile's picture
 
 
 def _camera(colour):
-    return obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor=colour), tag="MainCamera",
-               position=[0, 0, -10])
+    return obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor=colour),
+               comp("FitCameraToPlayField"), tag="MainCamera", position=[0, 0, -10])
 
 
 def _app_tile(name, size):
@@ -32,7 +33,7 @@ def home_scene():
                  children=[obj("Icon", rect((0.2, 0.2), (0.8, 0.8), size=(0, 0)), image("UI/heart.png", raycast=False))])
              for i in range(4)]
     # The maker's apps float along the foot of the screen, below the play button; a long list scrolls.
-    view = f"{canvas_path}/MoreAppsStrip/Viewport"
+    view = f"{canvas_path}/SafeArea/MoreAppsStrip/Viewport"
     content = obj("Content", rect(size=(0, 160)),
                   comp("HorizontalLayoutGroup", spacing=24, childControlWidth=False, childControlHeight=False,
                        childForceExpandWidth=False, childForceExpandHeight=False, childAlignment=4),
@@ -47,9 +48,9 @@ def home_scene():
         obj(home,
             comp("MainScreenHandler", playButtonClip=f"{AUDIOS}/Common/play_click.ogg",
                  appLinkButtons=[f"{canvas_path}/AppLinks/AppLink{i + 1}" for i in range(4)]),
-            comp("FloatingMoreAppsHandler", moreAppPanel=f"{canvas_path}/MoreAppsStrip",
+            comp("FloatingMoreAppsHandler", moreAppPanel=f"{canvas_path}/SafeArea/MoreAppsStrip",
                  moreAppPrefab=f"{canvas_path}/AppTileTemplate",
-                 contentTransform=f"{canvas_path}/MoreAppsStrip/Viewport/Content"),
+                 contentTransform=f"{view}/Content"),
             children=[
                 obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/meadow.png",
                                 sortingLayerName="Background"), position=[0, 0, 10]),
@@ -66,10 +67,10 @@ def home_scene():
                          balloonDestroyTime=14.0, spawnOnStart=True, noMiddleSpawn=True),
                     children=[obj("Balloons")]),
                 canvas("HomeCanvas", 10,
-                       button("SettingsButton", "UI/button_settings.png", (-40, -40), (150, 150), anchor=(1, 1),
-                              calls=[call(home, "MainScreenHandler", "OnClickSettingsButton")]),
-                       obj("AppLinks", stretch(), children=links),
-                       strip,
+                       safe_area(button("SettingsButton", "UI/button_settings.png", (-40, -40), (150, 150), anchor=(1, 1),
+                                        calls=[call(home, "MainScreenHandler", "OnClickSettingsButton")]),
+                                 strip),
+                       obj("AppLinks", stretch(), comp("SafeArea"), children=links),
                        _app_tile("AppTileTemplate", 150)),
             ]),
     ]}
@@ -116,4 +117,7 @@ def more_apps_scene():
 
 
 def files():
-    return {"scenes/Home.scene.json": home_scene(), "scenes/MoreApps.scene.json": more_apps_scene()}
+    home, more = home_scene(), more_apps_scene()
+    cover_backgrounds(home["objects"])
+    cover_backgrounds(more["objects"])
+    return {"scenes/Home.scene.json": home, "scenes/MoreApps.scene.json": more}
