@@ -1,11 +1,13 @@
 // Fitting scene objects and UI panels to the screen's shape and safe area, and the small helper
 // components templates wire to events.
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/content/Catalog.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -25,12 +27,14 @@
 #include "fitting/FitCameraToPlayField.h"
 #include "fitting/FlexibleGridLayout.h"
 #include "fitting/FloatingEffect.h"
+#include "fitting/PaintingLevel_Scriptable.h"
 #include "fitting/PosShifterBasedOnScreen.h"
 #include "fitting/RestrictMovement.h"
 #include "fitting/SafeArea.h"
 #include "fitting/SafeHeightArea.h"
 #include "fitting/ScaleControllerResolutionBased.h"
 #include "fitting/ScreenScaler.h"
+#include "fitting/TriggerInfiniteScroll.h"
 #include "fitting/WorldSpaceLayoutGroup.h"
 
 using namespace engine;
@@ -544,6 +548,46 @@ TEST_F(ScreenFittingTest, RandomBackgroundsLetterPicturesAndClickReports) {
     click->EnableClick();
     click->OnPointerClick(e);
     EXPECT_EQ(clicked, (std::vector<SceneObject*>{target, target}));
+}
+
+struct EndlessList : Component {
+    TOBBI_COMPONENT(EndlessList)
+    int laidOut = 0;
+    void Fields(FieldVisitor& v) override { v.Method("Init", [this] { ++laidOut; }); }
+};
+
+TEST_F(ScreenFittingTest, AnEndlessListIsLaidOutAtEveryEnableAndALevelListGathersItsPictures) {
+    SceneObject* list = Make("List");
+    auto* endless = list->AddComponent<EndlessList>();
+    auto* trigger = Build<TriggerInfiniteScroll>("Trigger", [&](SceneObject&, TriggerInfiniteScroll& t) { t.infiniteScroll = endless; });
+    EXPECT_EQ(endless->laidOut, 1);
+    trigger->SetEnabled(false);
+    trigger->SetEnabled(true);
+    EXPECT_EQ(endless->laidOut, 2);
+    // A list without the operation is reported, and nothing else happens.
+    trigger->infiniteScroll = list->AddComponent<SpriteRenderer>();
+    trigger->SetEnabled(false);
+    trigger->SetEnabled(true);
+    EXPECT_TRUE(Logged("TriggerInfiniteScroll: Trigger: the list SpriteRenderer has no Init"));
+
+    std::ofstream(dataDir / "catalog.json") << R"({"assets": [
+        {"path": "Assets/Levels/Birds/Robin.template.json", "file": "a", "label": "GamePrefabs", "kind": "template"},
+        {"path": "Assets/Levels/Birds/robin.png", "file": "b", "label": "Sprites", "kind": "sprite"},
+        {"path": "Assets/Levels/Cats/Tom.template.json", "file": "c", "label": "GamePrefabs", "kind": "template"},
+        {"path": "Assets/Levels/Birds/Owl.template.json", "file": "d", "label": "GamePrefabs", "kind": "template"},
+        {"path": "Assets/Levels/Birdsong/Lark.template.json", "file": "e", "label": "GamePrefabs", "kind": "template"}]})";
+    Catalog& catalog = E().Module<Catalog>();
+    ASSERT_TRUE(catalog.Open({dataDir}));
+    PaintingLevel_Scriptable menu;
+    menu.PaintingLevelUI.resize(3);
+    menu.PaintingLevelUI[0].Path = "Assets/Levels/Birds";
+    menu.PaintingLevelUI[1].Path = "Assets/Levels/Cats/";
+    EXPECT_EQ(menu.LoadResources(catalog), 3u);
+    EXPECT_EQ(menu.PaintingLevelUI[0].levels, (std::vector<std::string>{"Robin", "Owl"}));
+    EXPECT_EQ(menu.PaintingLevelUI[1].levels, (std::vector<std::string>{"Tom"}));
+    EXPECT_TRUE(menu.PaintingLevelUI[2].levels.empty());
+    menu.LoadResources(catalog);  // again: the names come twice
+    EXPECT_EQ(menu.PaintingLevelUI[0].levels.size(), 4u);
 }
 
 }  // namespace
