@@ -75,7 +75,7 @@ TEST_F(ParentFlowTest, TheHomeScreenIsReachedFromTheSettingsAndADoubleTapOnPlayS
     ASSERT_TRUE(game.Send("tap-object " + kSettings + "MoreAppsButton")["ok"]);
     game.Send("step 3");
     ASSERT_EQ(Scene(game), "MoreApps");
-    ASSERT_TRUE(game.Send("tap-object MoreAppsScreen/Canvas/HomeButton")["ok"]);
+    ASSERT_TRUE(game.Send("tap-object MoreAppsScreen/Canvas/SafeArea/HomeButton")["ok"]);
     game.Send("step 3");
     ASSERT_EQ(Scene(game), "Home");
     // The two empty links of the build hide their buttons.
@@ -179,7 +179,7 @@ TEST_F(ParentFlowTest, TheListOfAppsIsFetchedShownAndShownAgainFromTheCacheOffli
         EXPECT_EQ(Found(game, "Button"), 6);  // five apps and the home button
         if (online) {
             // A tap asks for the gate before the store page.
-            game.Send("tap-object MoreAppsScreen/Canvas/Panel/Scroll/Viewport/Content/App_icon_02");
+            game.Send("tap-object MoreAppsScreen/Canvas/SafeArea/Panel/Scroll/Viewport/Content/App_icon_02");
             game.Send("step 1");
             EXPECT_EQ(Found(game, "PluginManager/CommonCanvas/ParentalGate"), 1);
         }

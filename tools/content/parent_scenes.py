@@ -79,7 +79,8 @@ def home_scene():
 def more_apps_scene():
     root = "MoreAppsScreen"
     ui = f"{root}/Canvas"
-    view = f"{ui}/Panel/Scroll/Viewport"
+    safe = f"{ui}/SafeArea"  # the panel and the button share out the safe part of the screen
+    view = f"{safe}/Panel/Scroll/Viewport"
     grid = obj("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 0)),
                comp("GridLayoutGroup", cellSize=[APP_TILE, APP_TILE], spacing=[40, 40],
                     padding={"left": 20, "right": 20, "top": 20, "bottom": 20}, childAlignment=1),
@@ -101,16 +102,16 @@ def more_apps_scene():
     return {"objects": [
         _camera("#FFE7A8"),
         obj(root,
-            comp("MoreAppsScreenHandler", canvas=f"{ui}#RectTransform", moreAppsPanel=f"{ui}/Panel#RectTransform",
-                 playButton=f"{ui}/HomeButton#RectTransform"),
-            comp("MoreAppsScrollHandler", moreAppPanel=f"{ui}/Panel/Scroll", moreAppPrefab=f"{ui}/AppTileTemplate",
-                 contentTransform=f"{view}/Content", waitingNotice=f"{ui}/Panel/Waiting"),
+            comp("MoreAppsScreenHandler", canvas=f"{safe}#RectTransform", moreAppsPanel=f"{safe}/Panel#RectTransform",
+                 playButton=f"{safe}/HomeButton#RectTransform"),
+            comp("MoreAppsScrollHandler", moreAppPanel=f"{safe}/Panel/Scroll", moreAppPrefab=f"{ui}/AppTileTemplate",
+                 contentTransform=f"{view}/Content", waitingNotice=f"{safe}/Panel/Waiting"),
             children=[
                 obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
                                 sortingLayerName="Background"), position=[0, 0, 10]),
-                canvas("Canvas", 10, panel,
-                       button("HomeButton", "UI/button_play.png", (0, 0), (400, 400),
-                              calls=[call(root, "MoreAppsScreenHandler", "GoToHomeScreen")]),
+                canvas("Canvas", 10,
+                       safe_area(panel, button("HomeButton", "UI/button_play.png", (0, 0), (400, 400),
+                                               calls=[call(root, "MoreAppsScreenHandler", "GoToHomeScreen")])),
                        _app_tile("AppTileTemplate", APP_TILE)),
             ]),
     ]}
