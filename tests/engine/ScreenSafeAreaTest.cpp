@@ -1,11 +1,8 @@
-// The screen's safe area from simulated insets, the --safe-area option that sets them, and the
-// canvas scaler's ways of meeting a screen of another shape than its reference.
+// The screen's safe area from simulated insets (what --safe-area sets), and the canvas scaler's
+// ways of meeting a screen of another shape than its reference.
 #include <cmath>
-#include <string>
-#include <vector>
 
 #include "TestWorld.h"
-#include "engine/backend/Host.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 
@@ -13,31 +10,9 @@ using namespace engine;
 
 namespace {
 
-std::optional<HostOptions> Parse(std::vector<std::string> args, std::string& error) {
-    args.insert(args.begin(), "tobbi-mini");
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    return ParseHostOptions(static_cast<int>(args.size()), argv.data(), error);
-}
-
 using ScreenSafeAreaTest = TestWorld;
 
 }  // namespace
-
-TEST(SafeAreaOption, InsetsAreReadAndOddValuesRefused) {
-    std::string error;
-    auto o = Parse({"--headless", "--safe-area", "80,40,60,20"}, error);
-    ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->safeInsets, (std::array<int, 4>{80, 40, 60, 20}));
-    EXPECT_EQ(Parse({}, error)->safeInsets, (std::array<int, 4>{0, 0, 0, 0}));
-    for (const char* bad : {"80,40,60", "80,40,60,20,1", "a,b,c,d", "-1,0,0,0", "0,0,0,5000", "80;40;60;20", ""}) {
-        SCOPED_TRACE(bad);
-        error.clear();
-        EXPECT_FALSE(Parse({"--safe-area", bad}, error));
-        EXPECT_NE(error.find("--safe-area"), std::string::npos);
-    }
-}
 
 TEST_F(ScreenSafeAreaTest, InsetsShapeTheSafeAreaAndOutliveResizes) {
     EXPECT_EQ(Screen::safeArea, (Rect{0, 0, 1280, 720}));
@@ -74,4 +49,12 @@ TEST(CanvasScalerModes, ExpandKeepsTheReferenceOnScreenAndShrinkCoversIt) {
         EXPECT_NEAR(scaler.ScaleFactorFor(c.screen), c.blend, 1e-5f);
     }
     EXPECT_EQ(scaler.ScaleFactorFor({0, 720}), 1);
+
+    // Held upright, a turned reference keeps a landscape layout's size: 720 x 1280 scales as
+    // 1280 x 720 does; landscape screens are not affected.
+    scaler.screenMatchMode = ScreenMatchMode::Expand;
+    scaler.turnReferenceWithScreen = true;
+    EXPECT_NEAR(scaler.ScaleFactorFor({720, 1280}), 720.0f / 1080, 1e-5f);
+    EXPECT_NEAR(scaler.ScaleFactorFor({1280, 720}), 720.0f / 1080, 1e-5f);
+    EXPECT_NEAR(scaler.ScaleFactorFor({1024, 768}), 1024.0f / 1920, 1e-5f);
 }

@@ -25,6 +25,7 @@
 #include "fitting/DisableByScreenAspectRatio.h"
 #include "fitting/ExtendedSafeArea.h"
 #include "fitting/FitCameraToPlayField.h"
+#include "fitting/FitInParent.h"
 #include "fitting/FlexibleGridLayout.h"
 #include "fitting/FloatingEffect.h"
 #include "fitting/PaintingLevel_Scriptable.h"
@@ -360,6 +361,31 @@ TEST_F(ScreenFittingTest, TheCameraKeepsTheWholeFieldAndBackgroundsCoverItsView)
     Frames(1);
     EXPECT_NEAR(camera->orthographicSize, 16.384f, 1e-3f);
     EXPECT_NEAR(sky->transform().localScale().x, 32.768f / 11.52f, 2e-3f);
+}
+
+TEST_F(ScreenFittingTest, ADialogShrinksToFitANarrowCanvasAndNeverGrows) {
+    EXPECT_NEAR(FitInParent::FitFactor({1500, 900}, {1080, 1920}, 40), 1000.0f / 1500, 1e-5f);
+    EXPECT_EQ(FitInParent::FitFactor({1100, 960}, {1920, 1080}, 40), 1);
+    EXPECT_NEAR(FitInParent::FitFactor({1100, 960}, {4600, 900}, 40), 820.0f / 960, 1e-5f);
+    EXPECT_EQ(FitInParent::FitFactor({0, 960}, {1920, 1080}, 40), 1);
+    EXPECT_EQ(FitInParent::FitFactor({1100, 960}, {50, 50}, 40), 0);
+
+    // An upright window: the canvas turns to 1080 x 1920 units and the box follows it.
+    Screen::SetSize(720, 1280);
+    SceneObject* root = Make("Canvas");
+    root->AddComponent<RectTransform>();
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->screenMatchMode = ScreenMatchMode::Expand;
+    scaler->turnReferenceWithScreen = true;
+    root->AddComponent<Canvas>();
+    auto* box = Build<FitInParent>("Box", [](SceneObject& o, FitInParent&) {
+        o.AddComponent<RectTransform>()->sizeDelta = {1500, 900};
+    }, root);
+    Frames(1);
+    EXPECT_NEAR(box->transform().localScale().x, 1000.0f / 1500, 1e-4f);
+    Screen::SetSize(1920, 1080);
+    Frames(1);
+    EXPECT_EQ(box->transform().localScale().x, 1);
 }
 
 TEST_F(ScreenFittingTest, WorldSpaceRowsCentreTheirItemsWhenTheCountChanges) {

@@ -109,10 +109,11 @@ def more_apps_scene():
             children=[
                 obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
                                 sortingLayerName="Background"), position=[0, 0, 10]),
+                # The list and the button stand side by side: this screen keeps the full width.
                 canvas("Canvas", 10,
                        safe_area(panel, button("HomeButton", "UI/button_play.png", (0, 0), (400, 400),
                                                calls=[call(root, "MoreAppsScreenHandler", "GoToHomeScreen")])),
-                       _app_tile("AppTileTemplate", APP_TILE)),
+                       _app_tile("AppTileTemplate", APP_TILE), turn=False),
             ]),
     ]}
 

@@ -67,10 +67,13 @@ def button(name, sprite, pos, size, label=None, label_size=52, calls=(), anchor=
                comp("Button", onClick=list(calls)), children=children)
 
 
-def canvas(name, order, *children, **extra):
-    # Expand: the whole 1920x1080 layout stays on screen at any shape, wide, square or tall.
+def canvas(name, order, *children, turn=True, **extra):
+    """A screen canvas in layout units of a 1920x1080 screen, all of which stays on screen at any
+    shape (the scaler expands). Held upright, the reference turns too (1080x1920), so buttons keep
+    their size for small fingers; `turn=False` is for layouts that need the full 1920 width."""
     return obj(name, comp("Canvas", renderMode=0, sortingOrder=order),
-               comp("CanvasScaler", referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=1),
+               comp("CanvasScaler", referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=1,
+                    turnReferenceWithScreen=turn),
                stretch(), children=children, **extra)
 
 
@@ -96,7 +99,7 @@ def panel(name, box_size, *content):
     """A modal panel: a transparent full-screen root (the part that slides) holding a dialog box."""
     box = obj("Box", rect(size=box_size), image("UI/panel.png", sliced=True, border={"left": 60, "right": 60,
                                                                                       "top": 60, "bottom": 60}),
-              children=content)
+              comp("FitInParent"), children=content)
     # The sliding root keeps to the safe area, so no box or close button hides under a notch.
     return obj(name, stretch(), image(color=[1, 1, 1, 0], raycast=True), comp("SafeArea"), children=[box],
                active=False)

@@ -95,6 +95,9 @@ public:
     Vec2 referenceResolution{1920, 1080};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0: follow the width, 1: follow the height
+    // On a screen taller than wide, measure against the reference turned upright (height by width),
+    // so a layout made for landscape keeps its size when the device is held the other way.
+    bool turnReferenceWithScreen = false;
 
     float ScaleFactorFor(Vec2 screenPixels) const;
     void Fields(FieldVisitor& v) override;
