@@ -47,6 +47,8 @@ const char* HostUsage() {
            "  -v, --verbose     print every log line, not only warnings and errors\n"
            "  --scene FILE      open this scene of the content instead of the game\n"
            "  --size WxH        window size in pixels, or the headless screen's (default 1280x720)\n"
+           "  --safe-area L,T,R,B  keep L, T, R and B pixels clear at the left, top, right and bottom,\n"
+           "                    as a notch or system bars would (to try layouts)\n"
            "  --headless        run without a window on a virtual clock, for automation\n"
            "  --control         headless: read driver commands from standard input\n"
            "  --script FILE     headless: run the driver commands in FILE\n"
@@ -80,6 +82,7 @@ enum OptionId : int {
     kScene,
     kScript,
     kMoreAppsUrl,
+    kSafeArea,
 };
 
 constexpr option kLongOptions[] = {
@@ -99,6 +102,7 @@ constexpr option kLongOptions[] = {
     {"scene", required_argument, nullptr, kScene},
     {"script", required_argument, nullptr, kScript},
     {"more-apps-url", required_argument, nullptr, kMoreAppsUrl},
+    {"safe-area", required_argument, nullptr, kSafeArea},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -109,6 +113,7 @@ const char* ArgumentName(int id) {
         case kDataDir: return "a folder";
         case kScene: return "a scene file";
         case kMoreAppsUrl: return "a URL";
+        case kSafeArea: return "L,T,R,B";
         default: return "a file";
     }
 }
@@ -121,6 +126,16 @@ bool ParseSize(const char* v, HostOptions& o) {
         return false;
     o.width = w;
     o.height = h;
+    return true;
+}
+
+bool ParseSafeArea(const char* v, HostOptions& o) {
+    int l = 0, t = 0, r = 0, b = 0;
+    char extra = 0;
+    if (std::sscanf(v, "%d,%d,%d,%d%c", &l, &t, &r, &b, &extra) != 4) return false;
+    for (int inset : {l, t, r, b})
+        if (inset < 0 || inset > 4096) return false;
+    o.safeInsets = {l, t, r, b};
     return true;
 }
 
@@ -223,6 +238,12 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             case kScene: o.startScene = v; break;
             case kScript: o.scriptFile = v; break;
             case kMoreAppsUrl: o.moreAppsUrl = v; break;
+            case kSafeArea:
+                if (!ParseSafeArea(v, o)) {
+                    error = std::string("bad --safe-area: ") + v + " (expected four pixel insets L,T,R,B, e.g. 80,40,80,0)";
+                    return std::nullopt;
+                }
+                break;
             case ':': {
                 const auto* opt = std::find_if(std::begin(kLongOptions), std::end(kLongOptions),
                                                [](const option& l) { return l.val == optopt; });
@@ -269,6 +290,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     if (!options_.dataDir.empty()) datafolder::SetOverride(options_.dataDir);
     seed_ = options_.seedGiven ? options_.seed : EntropySeed();
     log::Info("Random seed: " + std::to_string(seed_) + " (--seed " + std::to_string(seed_) + " replays this run)");
+    Screen::SetSafeInsets({options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]});
     Screen::SetSize(options_.width, options_.height);
     engine_ = std::make_unique<Engine>(EngineConfig{.seed = seed_, .headless = options_.headless});
 
@@ -286,6 +308,9 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     rc.fullscreen = fullscreen_ && !options_.headless;
     renderer_ = Renderer::Create(rc);
     if (renderer_) {
+        // Smaller than this, the play buttons and tiles would crowd each other.
+        if (SDL_Window* window = renderer_->Window(); window && !options_.headless)
+            SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
         const Vec2 size = renderer_->OutputSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
     } else {

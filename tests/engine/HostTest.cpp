@@ -56,6 +56,20 @@ TEST(HostOptions, EveryOptionIsReadWithItsValue) {
     EXPECT_TRUE(Parse({"--help"}, error)->help);
 }
 
+TEST(HostOptions, SafeAreaInsetsAreReadAndOddValuesRefused) {
+    std::string error;
+    auto o = Parse({"--headless", "--safe-area", "80,40,60,20"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->safeInsets, (std::array<int, 4>{80, 40, 60, 20}));
+    EXPECT_EQ(Parse({}, error)->safeInsets, (std::array<int, 4>{0, 0, 0, 0}));
+    for (const char* bad : {"80,40,60", "80,40,60,20,1", "a,b,c,d", "-1,0,0,0", "0,0,0,5000", "80;40;60;20", ""}) {
+        SCOPED_TRACE(bad);
+        error.clear();
+        EXPECT_FALSE(Parse({"--safe-area", bad}, error));
+        EXPECT_NE(error.find("--safe-area"), std::string::npos);
+    }
+}
+
 TEST(HostOptions, BadCommandLinesAreRefusedWithTheReason) {
     struct Case {
         std::vector<std::string> args;

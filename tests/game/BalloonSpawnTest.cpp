@@ -335,7 +335,7 @@ TEST_F(BalloonSpawnTest, ABadDataSetSaysSoOnceAndTheGameGoesOn) {
 }
 
 TEST_F(BalloonSpawnTest, WallsLineThePlayFieldEdgesWithTheirSizesAndTags) {
-    Screen::SetSize(1080, 1920);  // half-width 3.24, half-height 5.76
+    Screen::SetSize(1920, 1200);  // half-width 9.216, half-height 5.76
     auto* walls = Make("Walls")->AddComponent<ColliderGenerator>();
     walls->generateHorizontalColliders = true;
     walls->generateVerticalColliders = true;
@@ -352,10 +352,10 @@ TEST_F(BalloonSpawnTest, WallsLineThePlayFieldEdgesWithTheirSizesAndTags) {
         const char* tag;
     };
     const Case cases[] = {
-        {"Top Edge", {0, 7.26f}, {6.48f, 4}, "Top"},
-        {"Bottom Edge", {0, -5.76f}, {6.48f, 4}, "Untagged"},
-        {"Left Edge", {-5.24f, 0}, {4, 19.52f}, "Side"},
-        {"Right Edge", {5.24f, 0}, {4, 19.52f}, "Untagged"},
+        {"Top Edge", {0, 7.26f}, {18.432f, 4}, "Top"},
+        {"Bottom Edge", {0, -5.76f}, {18.432f, 4}, "Untagged"},
+        {"Left Edge", {-11.216f, 0}, {4, 19.52f}, "Side"},
+        {"Right Edge", {11.216f, 0}, {4, 19.52f}, "Untagged"},
     };
     ASSERT_EQ(wallsParent->transform().childCount(), 4);
     for (const Case& c : cases) {

@@ -61,7 +61,7 @@ protected:
         }
     }
     static void OpenGateFromHome(ControlSession& game) {
-        ASSERT_TRUE(game.Send("tap-object HomeView/HomeCanvas/SettingsButton")["ok"]);
+        ASSERT_TRUE(game.Send("tap-object HomeView/HomeCanvas/SafeArea/SettingsButton")["ok"]);
         game.Send("step 0.7");
         ASSERT_TRUE(Active(game, kGate));
     }

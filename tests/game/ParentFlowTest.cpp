@@ -32,7 +32,7 @@ protected:
     }
     // From the selection scene's home view through the gate (a grown-up's year) to the settings.
     static void OpenSettings(ControlSession& game) {
-        ASSERT_TRUE(game.Send("tap-object HomeView/HomeCanvas/SettingsButton")["ok"]);
+        ASSERT_TRUE(game.Send("tap-object HomeView/HomeCanvas/SafeArea/SettingsButton")["ok"]);
         game.Send("step 0.7");
         std::tm local{};
         const std::time_t now = std::time(nullptr);
@@ -75,7 +75,7 @@ TEST_F(ParentFlowTest, TheHomeScreenIsReachedFromTheSettingsAndADoubleTapOnPlayS
     ASSERT_TRUE(game.Send("tap-object " + kSettings + "MoreAppsButton")["ok"]);
     game.Send("step 3");
     ASSERT_EQ(Scene(game), "MoreApps");
-    ASSERT_TRUE(game.Send("tap-object MoreAppsScreen/Canvas/HomeButton")["ok"]);
+    ASSERT_TRUE(game.Send("tap-object MoreAppsScreen/Canvas/SafeArea/HomeButton")["ok"]);
     game.Send("step 3");
     ASSERT_EQ(Scene(game), "Home");
     // The two empty links of the build hide their buttons.
@@ -111,7 +111,7 @@ TEST_F(ParentFlowTest, AScreenshotIsSavedWithoutTheInterfaceAndASecondPressRight
     EXPECT_EQ(Count(Logs(game), "Screenshot saved to gallery: "), 1);
 
     // Where the screen shows the settings button, the saved picture shows the meadow behind it.
-    const json gear = game.Send("find HomeView/HomeCanvas/SettingsButton");
+    const json gear = game.Send("find HomeView/HomeCanvas/SafeArea/SettingsButton");
     ASSERT_EQ(gear["found"].size(), 1u);
     const int x = static_cast<int>(gear["found"][0]["x"].get<double>());
     const int y = static_cast<int>(gear["found"][0]["y"].get<double>());
@@ -179,7 +179,7 @@ TEST_F(ParentFlowTest, TheListOfAppsIsFetchedShownAndShownAgainFromTheCacheOffli
         EXPECT_EQ(Found(game, "Button"), 6);  // five apps and the home button
         if (online) {
             // A tap asks for the gate before the store page.
-            game.Send("tap-object MoreAppsScreen/Canvas/Panel/Scroll/Viewport/Content/App_icon_02");
+            game.Send("tap-object MoreAppsScreen/Canvas/SafeArea/Panel/Scroll/Viewport/Content/App_icon_02");
             game.Send("step 1");
             EXPECT_EQ(Found(game, "PluginManager/CommonCanvas/ParentalGate"), 1);
         }

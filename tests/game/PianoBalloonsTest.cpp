@@ -142,13 +142,14 @@ TEST_F(PianoTest, PressEffectsReachTheirEndsAndComeBackInATenthOfASecondWherever
     Boot();
     SceneObject* piano = PlacePiano();
     ASSERT_NE(piano, nullptr);
-    // A narrow screen: the keyboard shrinks and every key moves towards the middle.
+    // The keyboard stands elsewhere (every field at least 16:10 wide holds it unshrunk): the effects
+    // work from where the key is now.
     SceneObject* key = Key(piano, 7);
     const Vec3 wide = key->transform().position();
-    Screen::SetSize(960, 720);
+    piano->transform().SetPosition(piano->transform().position() + Vec3{-1.5f, 0.5f, 0});
     Frames(2);
     const Vec3 narrow = key->transform().position();
-    ASSERT_LT(narrow.x, wide.x - 1) << "the keyboard was not fitted";
+    ASSERT_LT(narrow.x, wide.x - 1) << "the keyboard did not move";
 
     Transform& picture = *key->transform().GetChild(0);
     auto* fade = key->GetComponent<MusicalInstrumentKeyFadeEffect>();

@@ -5,7 +5,8 @@ from __future__ import annotations
 
 import definitions
 from common import PALETTE
-from scenes_common import AUDIOS, SPRITES, button, call, canvas, comp, image, obj, rect, stretch, text
+from scenes_common import (AUDIOS, SPRITES, button, call, canvas, comp, cover_backgrounds, image, obj, rect,
+                           safe_area, stretch, text)
 
 TEMPLATES = "Assets/GamePrefabs"
 DATA = "Assets/Data"
@@ -149,8 +150,8 @@ def category_json() -> dict:
 
 
 def game_scene():
-    camera = obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor="#8CCBFF"), tag="MainCamera",
-                 position=[0, 0, -10])
+    camera = obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor="#8CCBFF"),
+                 comp("FitCameraToPlayField"), tag="MainCamera", position=[0, 0, -10])
     handler = comp("GameScreenHandler",
                    starPrefab=f"{TEMPLATES}/Star.template.json", confettiPrefab=f"{TEMPLATES}/Confetti.template.json",
                    completionEffectPrefab=f"{TEMPLATES}/CompletionEffect.template.json",
@@ -161,22 +162,26 @@ def game_scene():
     screen = obj("GameScreen", handler)
     stage = obj("Stage")
     ui = canvas("GameCanvas", 20,
+                # The bar spans the safe width and grows by the top inset; the back button hangs from
+                # its foot, so it stays clear of a notch while the bar still reaches the top edge.
                 obj("TopBar", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 170)), image(color=[1, 1, 1, 0], raycast=False),
-                    children=[button("BackButton", "UI/button_back.png", (40, -20), (140, 140), anchor=(0, 1),
+                    comp("SafeWidthArea"), comp("DirectionalSafeArea", type=0),
+                    children=[button("BackButton", "UI/button_back.png", (40, 10), (140, 140), anchor=(0, 0),
                                      calls=[call("GameScreen", "GameScreenHandler", "OnBackButtonClick")])]))
     return {"objects": [camera, screen, stage, ui]}
 
 
 def selection_scene():
-    camera = obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor="#8CCBFF"), tag="MainCamera",
-                 position=[0, 0, -10])
+    camera = obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor="#8CCBFF"),
+                 comp("FitCameraToPlayField"), tag="MainCamera", position=[0, 0, -10])
     # Home view: world sprites that zoom and fade, balloons floating over it, a play button to tap.
     home = obj("HomeView",
                comp("HomeScreenAnimController", zoomTransform="HomeView/Zoom", mainParent="HomeView", zoomTime=1.0,
                     endZoomVal=2.0, fadeOutStartPercentage=0.7, endFadeVal=0.0),
                comp("UiButtonClickHandler"),
                children=[
-                   obj("Zoom", children=[
+                   # Narrow screens show a taller field: the logo and play button grow into it.
+                   obj("Zoom", comp("ScaleControllerResolutionBased", minScale=1, maxScale=1.6), children=[
                        obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/meadow.png",
                                        sortingLayerName="Background"), position=[0, 0, 10]),
                        obj("Logo", comp("SpriteRenderer", sprite=f"{SPRITES}/UI/logo.png", sortingLayerName="Midground"),
@@ -191,11 +196,11 @@ def selection_scene():
                             balloonParent="HomeView/HomeBalloons/Balloons", balloonSpawnInterval=2.2, _initialYPos=-7.6,
                             balloonDestroyTime=14.0, spawnOnStart=True, noMiddleSpawn=False),
                        children=[obj("Balloons")]),
-                   canvas("HomeCanvas", 10,
+                   canvas("HomeCanvas", 10, safe_area(
                           button("SettingsButton", "UI/button_settings.png", (-40, -40), (150, 150), anchor=(1, 1),
                                  calls=[call("HomeView", "UiButtonClickHandler", "OnClickSettingsButton")]),
                           obj("MoreApps", rect((0, 1), pivot=(0, 1), pos=(40, -40), size=(150, 150)),
-                              image("UI/heart.png"), active=False)),
+                              image("UI/heart.png"), active=False))),
                ])
     # Selection view: a grid of category tiles that scrolls up and down below the back button. The
     # scene holds one tile; the view repeats it for every row of "Category.json" and fits the grid.
@@ -218,7 +223,7 @@ def selection_scene():
     # the foot of the screen. The scroll view inside slides in from below and comes to rest at 0.
     top, bottom = 205, 15
     area = obj("GridArea", rect((0, 0), (1, 1), size=(0, -(top + bottom)), pos=(0, (bottom - top) / 2)),
-               children=[scroll])
+               comp("SafeArea"), children=[scroll])
     # The entry clip pops the tiles in and lets the faded home view go.
     enter = {"name": "Enter", "clip": {"name": "Enter", "length": 1.2, "loop": False, "tracks": [], "events": [
         {"time": 0.0, "function": "StartMidContentChildAnim"}, {"time": 1.2, "function": "DisableHomeScreen"}]}}
@@ -235,9 +240,9 @@ def selection_scene():
                     children=[
                         obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
                                         sortingLayerName="Background"), position=[0, 0, 10]),
-                        canvas("SelectionCanvas", 10, area, tile,
+                        canvas("SelectionCanvas", 10, area, tile, safe_area(
                                button("BackButton", "UI/button_back.png", (40, -40), (140, 140), anchor=(0, 1),
-                                      calls=[call("SelectionView", "SelectionScreenHandler", "OnBackButtonPress")])),
+                                      calls=[call("SelectionView", "SelectionScreenHandler", "OnBackButtonPress")]))),
                     ], active=False)
     toggle = obj("ScreenToggle",
                  comp("HomeSelectionToggleController", homeScreenGameobject="HomeView", selScreenGameobject="SelectionView",
@@ -245,7 +250,7 @@ def selection_scene():
                       selectionScreenAnimControllerScript="SelectionView#PirrowSelectionScreenAnimController",
                       selScreenBalloonMethodGameobject="HomeView/HomeBalloons",
                       selScreenBalloonSpawnnerScript="HomeView/HomeBalloons#BalloonSpawnner",
-                      moreAppsGo="HomeView/HomeCanvas/MoreApps"))
+                      moreAppsGo="HomeView/HomeCanvas/SafeArea/MoreApps"))
     return {"objects": [camera, home, selection, toggle]}
 
 
@@ -270,6 +275,7 @@ def files():
         # A game's further templates (its variants, say) and data sets come from its own hook. Games
         # that share a piece each name it; it is made once.
         for name, t in {game.name: template, **game.hook_call("templates", default={})}.items():
+            cover_backgrounds(t)
             file = f"templates/{name}.template.json"
             if file in out:
                 if out[file] != t:
@@ -287,5 +293,7 @@ def files():
     out["data/Category.json"] = category_json()
     entries.append({"path": "Assets/Json/Category.json", "file": "data/Category.json", "label": "Json", "kind": "text"})
     out["scenes/Game.scene.json"] = game_scene()
-    out["scenes/Selection.scene.json"] = selection_scene()
+    selection = selection_scene()
+    cover_backgrounds(selection["objects"])
+    out["scenes/Selection.scene.json"] = selection
     return out, entries

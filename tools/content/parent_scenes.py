@@ -3,15 +3,16 @@ links to the maker's other apps, and the more-apps screen (build index 8) with t
 UI sizes are layout units of a 1920x1080 reference screen."""
 from __future__ import annotations
 
-from scenes_common import AUDIOS, SPRITES, button, call, canvas, comp, image, obj, rect, stretch, text
+from scenes_common import (AUDIOS, SPRITES, button, call, canvas, comp, cover_backgrounds, image, obj, rect, safe_area,
+                           stretch, text)
 
 DATA = "Assets/Data"
 APP_TILE = 190  # an app's icon tile: as big as a category tile's picture
 
 
 def _camera(colour):
-    return obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor=colour), tag="MainCamera",
-               position=[0, 0, -10])
+    return obj("Main Camera", comp("Camera", orthographicSize=5.76, backgroundColor=colour),
+               comp("FitCameraToPlayField"), tag="MainCamera", position=[0, 0, -10])
 
 
 def _app_tile(name, size):
@@ -32,7 +33,7 @@ def home_scene():
                  children=[obj("Icon", rect((0.2, 0.2), (0.8, 0.8), size=(0, 0)), image("UI/heart.png", raycast=False))])
              for i in range(4)]
     # The maker's apps float along the foot of the screen, below the play button; a long list scrolls.
-    view = f"{canvas_path}/MoreAppsStrip/Viewport"
+    view = f"{canvas_path}/SafeArea/MoreAppsStrip/Viewport"
     content = obj("Content", rect(size=(0, 160)),
                   comp("HorizontalLayoutGroup", spacing=24, childControlWidth=False, childControlHeight=False,
                        childForceExpandWidth=False, childForceExpandHeight=False, childAlignment=4),
@@ -47,9 +48,9 @@ def home_scene():
         obj(home,
             comp("MainScreenHandler", playButtonClip=f"{AUDIOS}/Common/play_click.ogg",
                  appLinkButtons=[f"{canvas_path}/AppLinks/AppLink{i + 1}" for i in range(4)]),
-            comp("FloatingMoreAppsHandler", moreAppPanel=f"{canvas_path}/MoreAppsStrip",
+            comp("FloatingMoreAppsHandler", moreAppPanel=f"{canvas_path}/SafeArea/MoreAppsStrip",
                  moreAppPrefab=f"{canvas_path}/AppTileTemplate",
-                 contentTransform=f"{canvas_path}/MoreAppsStrip/Viewport/Content"),
+                 contentTransform=f"{view}/Content"),
             children=[
                 obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/meadow.png",
                                 sortingLayerName="Background"), position=[0, 0, 10]),
@@ -66,10 +67,10 @@ def home_scene():
                          balloonDestroyTime=14.0, spawnOnStart=True, noMiddleSpawn=True),
                     children=[obj("Balloons")]),
                 canvas("HomeCanvas", 10,
-                       button("SettingsButton", "UI/button_settings.png", (-40, -40), (150, 150), anchor=(1, 1),
-                              calls=[call(home, "MainScreenHandler", "OnClickSettingsButton")]),
-                       obj("AppLinks", stretch(), children=links),
-                       strip,
+                       safe_area(button("SettingsButton", "UI/button_settings.png", (-40, -40), (150, 150), anchor=(1, 1),
+                                        calls=[call(home, "MainScreenHandler", "OnClickSettingsButton")]),
+                                 strip),
+                       obj("AppLinks", stretch(), comp("SafeArea"), children=links),
                        _app_tile("AppTileTemplate", 150)),
             ]),
     ]}
@@ -78,7 +79,8 @@ def home_scene():
 def more_apps_scene():
     root = "MoreAppsScreen"
     ui = f"{root}/Canvas"
-    view = f"{ui}/Panel/Scroll/Viewport"
+    safe = f"{ui}/SafeArea"  # the panel and the button share out the safe part of the screen
+    view = f"{safe}/Panel/Scroll/Viewport"
     grid = obj("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 0)),
                comp("GridLayoutGroup", cellSize=[APP_TILE, APP_TILE], spacing=[40, 40],
                     padding={"left": 20, "right": 20, "top": 20, "bottom": 20}, childAlignment=1),
@@ -100,20 +102,24 @@ def more_apps_scene():
     return {"objects": [
         _camera("#FFE7A8"),
         obj(root,
-            comp("MoreAppsScreenHandler", canvas=f"{ui}#RectTransform", moreAppsPanel=f"{ui}/Panel#RectTransform",
-                 playButton=f"{ui}/HomeButton#RectTransform"),
-            comp("MoreAppsScrollHandler", moreAppPanel=f"{ui}/Panel/Scroll", moreAppPrefab=f"{ui}/AppTileTemplate",
-                 contentTransform=f"{view}/Content", waitingNotice=f"{ui}/Panel/Waiting"),
+            comp("MoreAppsScreenHandler", canvas=f"{safe}#RectTransform", moreAppsPanel=f"{safe}/Panel#RectTransform",
+                 playButton=f"{safe}/HomeButton#RectTransform"),
+            comp("MoreAppsScrollHandler", moreAppPanel=f"{safe}/Panel/Scroll", moreAppPrefab=f"{ui}/AppTileTemplate",
+                 contentTransform=f"{view}/Content", waitingNotice=f"{safe}/Panel/Waiting"),
             children=[
                 obj("Sky", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/day.png",
                                 sortingLayerName="Background"), position=[0, 0, 10]),
-                canvas("Canvas", 10, panel,
-                       button("HomeButton", "UI/button_play.png", (0, 0), (400, 400),
-                              calls=[call(root, "MoreAppsScreenHandler", "GoToHomeScreen")]),
-                       _app_tile("AppTileTemplate", APP_TILE)),
+                # The list and the button stand side by side: this screen keeps the full width.
+                canvas("Canvas", 10,
+                       safe_area(panel, button("HomeButton", "UI/button_play.png", (0, 0), (400, 400),
+                                               calls=[call(root, "MoreAppsScreenHandler", "GoToHomeScreen")])),
+                       _app_tile("AppTileTemplate", APP_TILE), turn=False),
             ]),
     ]}
 
 
 def files():
-    return {"scenes/Home.scene.json": home_scene(), "scenes/MoreApps.scene.json": more_apps_scene()}
+    home, more = home_scene(), more_apps_scene()
+    cover_backgrounds(home["objects"])
+    cover_backgrounds(more["objects"])
+    return {"scenes/Home.scene.json": home, "scenes/MoreApps.scene.json": more}

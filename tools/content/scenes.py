@@ -201,7 +201,7 @@ def startup_scene():
                    obj("TouchBlocker", stretch(), image(color=[0, 0, 0, 0], raycast=True))),
         ])
     camera = obj("Main Camera",
-                 comp("Camera", orthographicSize=5.76, backgroundColor="#FFF6E9"),
+                 comp("Camera", orthographicSize=5.76, backgroundColor="#FFF6E9"), comp("FitCameraToPlayField"),
                  comp("SplashVideoPlayer", playOnAwake=False),
                  comp("SplashScreenHandler", mainCamera="Main Camera#Camera", homeScreenMusic=f"{AUDIOS}/Music/home.ogg"),
                  tag="MainCamera", position=[0, 0, -10])

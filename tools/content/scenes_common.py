@@ -67,18 +67,42 @@ def button(name, sprite, pos, size, label=None, label_size=52, calls=(), anchor=
                comp("Button", onClick=list(calls)), children=children)
 
 
-def canvas(name, order, *children, **extra):
+def canvas(name, order, *children, turn=True, **extra):
+    """A screen canvas in layout units of a 1920x1080 screen, all of which stays on screen at any
+    shape (the scaler expands). Held upright, the reference turns too (1080x1920), so buttons keep
+    their size for small fingers; `turn=False` is for layouts that need the full 1920 width."""
     return obj(name, comp("Canvas", renderMode=0, sortingOrder=order),
-               comp("CanvasScaler", referenceResolution=[1920, 1080], matchWidthOrHeight=1), stretch(),
-               children=children, **extra)
+               comp("CanvasScaler", referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=1,
+                    turnReferenceWithScreen=turn),
+               stretch(), children=children, **extra)
+
+
+def safe_area(*children, name="SafeArea"):
+    """A full-screen panel shrunk to the screen's safe area: buttons inside it clear notches and bars."""
+    return obj(name, stretch(), comp("SafeArea"), children=children)
+
+
+def cover_backgrounds(tree):
+    """Every full-screen background picture in `tree` (a sprite from Backgrounds/ on the Background
+    layer) grows to cover the camera's view, so no screen shape shows a bare edge beside it."""
+    for o in tree if isinstance(tree, list) else [tree]:
+        comps = o.get("components", [])
+        if any(c["type"] == "SpriteRenderer" and c.get("fields", {}).get("sortingLayerName") == "Background"
+               and "/Backgrounds/" in c.get("fields", {}).get("sprite", "") for c in comps) \
+                and not any(c["type"] == "CoverCameraView" for c in comps):
+            comps.append(comp("CoverCameraView"))
+        cover_backgrounds(o.get("children", []))
+    return tree
 
 
 def panel(name, box_size, *content):
     """A modal panel: a transparent full-screen root (the part that slides) holding a dialog box."""
     box = obj("Box", rect(size=box_size), image("UI/panel.png", sliced=True, border={"left": 60, "right": 60,
                                                                                       "top": 60, "bottom": 60}),
-              children=content)
-    return obj(name, stretch(), image(color=[1, 1, 1, 0], raycast=True), children=[box], active=False)
+              comp("FitInParent"), children=content)
+    # The sliding root keeps to the safe area, so no box or close button hides under a notch.
+    return obj(name, stretch(), image(color=[1, 1, 1, 0], raycast=True), comp("SafeArea"), children=[box],
+               active=False)
 
 
 def clip(name, length, tracks=(), events=(), loop=False):

@@ -173,14 +173,20 @@ void Canvas::Raycast(Vec2 screen, std::vector<RaycastResult>& out) {
 
 void CanvasScaler::Fields(FieldVisitor& v) {
     v("referenceResolution", referenceResolution);
+    v("screenMatchMode", screenMatchMode);
     v("matchWidthOrHeight", matchWidthOrHeight);
+    v("turnReferenceWithScreen", turnReferenceWithScreen);
 }
 
 float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
     if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
+    const bool turned = turnReferenceWithScreen && screen.y > screen.x;
+    const Vec2 reference = turned ? Vec2{referenceResolution.y, referenceResolution.x} : referenceResolution;
     // Blending the logarithms makes a screen twice as wide and half as tall come out even at 0.5.
-    const float byWidth = std::log2(screen.x / referenceResolution.x);
-    const float byHeight = std::log2(screen.y / referenceResolution.y);
+    const float byWidth = std::log2(screen.x / reference.x);
+    const float byHeight = std::log2(screen.y / reference.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(byWidth, byHeight));
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(byWidth, byHeight));
     return std::exp2(Lerp(byWidth, byHeight, Clamp01(matchWidthOrHeight)));
 }
 

@@ -183,7 +183,7 @@ void BalloonSpawnner::SetBalloonData(bool isMiddleSpawn) {
     }
 
     // Balloons that float away unpopped go after their lifetime, wherever they are.
-    engine().Destroy(balloon, balloonDestroyTime);
+    engine().Destroy(balloon, balloonDestroyTime * ScreenBoundsManager::HeightRatio());
 }
 
 // --- positions -------------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ engine::Vec3 BalloonSpawnner::GetRandomPos() {
     const float r = std::max(_initialXRange, 0.0f);
     float x = engine::Random::Shared().Range(-r, r);
     x = SpreadFromPrevious(x, _prevSpawnPos.x, r, MINIMUM_DISTANCE_OFFSET);
-    _prevSpawnPos = {x, _initialYPos, 0};
+    _prevSpawnPos = {x, ScreenBoundsManager::KeepBelowField(_initialYPos), 0};
     return _prevSpawnPos;
 }
 

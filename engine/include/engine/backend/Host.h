@@ -1,6 +1,7 @@
 #pragma once
 // Runs the engine as a program: a desktop window with sound, mouse and touch, or headless on a
 // virtual clock, driven by commands (`--control` on standard input, or `--script FILE`).
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,12 @@ struct HostOptions {
     bool version = false;
     std::string startScene;  // a scene file to open instead of the first of the build
     std::string moreAppsUrl;  // where the list of the maker's other apps is fetched; "" keeps the build's
+    std::array<int, 4> safeInsets{};  // left, top, right, bottom: a simulated notch or system bars
 };
+
+// The desktop window is never made smaller than this.
+inline constexpr int kMinWindowWidth = 480;
+inline constexpr int kMinWindowHeight = 400;
 
 // Parses the command line; on a bad argument returns nullopt and sets `error`.
 std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, std::string& error);

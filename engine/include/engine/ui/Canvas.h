@@ -79,6 +79,13 @@ private:
     Ref<RectTransform> rect_;
 };
 
+// How a canvas scaler meets a screen of another shape than its reference resolution.
+enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // blend the width's and the height's ratio by matchWidthOrHeight
+    Expand,              // the smaller ratio: the whole reference rectangle stays on screen
+    Shrink,              // the larger ratio: the reference rectangle covers the screen
+};
+
 // Keeps the canvas's layout units steady across window sizes: the scale factor blends, on a log
 // scale, between the width's and the height's ratio to the reference resolution.
 class CanvasScaler final : public Component {
@@ -86,7 +93,11 @@ public:
     TOBBI_COMPONENT(CanvasScaler)
 
     Vec2 referenceResolution{1920, 1080};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0: follow the width, 1: follow the height
+    // On a screen taller than wide, measure against the reference turned upright (height by width),
+    // so a layout made for landscape keeps its size when the device is held the other way.
+    bool turnReferenceWithScreen = false;
 
     float ScaleFactorFor(Vec2 screenPixels) const;
     void Fields(FieldVisitor& v) override;

@@ -205,7 +205,7 @@ void ThemedBalloonSpawnner::SetBalloonData(bool isMiddleSpawn, bool isThemedBall
         BalloonEntryResolver::ApplyMovement(BalloonEntryResolver::Movement(set, currentBalloonData), *setter);
         BalloonEntryResolver::ApplyEffect(BalloonEntryResolver::Effect(set, currentBalloonData), *setter);
     }
-    engine().Destroy(balloon, balloonDestroyTime);
+    engine().Destroy(balloon, balloonDestroyTime * ScreenBoundsManager::HeightRatio());
 }
 
 engine::Vec3 ThemedBalloonSpawnner::GetRandomPos(bool isMiddleSpawn) {
@@ -217,7 +217,7 @@ engine::Vec3 ThemedBalloonSpawnner::GetRandomPos(bool isMiddleSpawn) {
     }
     const float x = BalloonSpawnner::SpreadFromPrevious(engine::Random::Shared().Range(-r, r), _prevSpawnPos.x, r,
                                                         MINIMUM_DISTANCE_OFFSET);
-    _prevSpawnPos = {x, _initialYPos, 0};
+    _prevSpawnPos = {x, ScreenBoundsManager::KeepBelowField(_initialYPos), 0};
     return _prevSpawnPos;
 }
 

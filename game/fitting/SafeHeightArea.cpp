@@ -1,0 +1,5 @@
+#include "fitting/SafeHeightArea.h"
+
+#include "engine/content/ComponentRegistry.h"
+
+TOBBI_REGISTER_COMPONENT(SafeHeightArea);
