@@ -82,7 +82,7 @@ TEST_P(ScreenFittingPlayTest, KeyButtonsStayInsideTheSafeAreaAndBackgroundsCover
     ExpectBackgroundsCover(game);
 
     ASSERT_TRUE(game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]);
-    game.Send("step 11");  // a grid taller than the window scrolls through every game on its first showing
+    ASSERT_TRUE(grid::WaitForGrid(game));  // a grid taller than the window scrolls through every game on its first showing
     ExpectInsideSafeArea(game, "SelectionView/SelectionCanvas/SafeArea/BackButton");
     ASSERT_TRUE(grid::BringIntoView(game, grid::TilePath(0)));
     ExpectInsideSafeArea(game, grid::TilePath(0));
