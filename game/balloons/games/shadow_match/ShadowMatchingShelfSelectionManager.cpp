@@ -64,6 +64,18 @@ void ShadowMatchingShelfSelectionManager::OnStart() {
         _listeners.emplace_back(ref, token);
     }
     ShowChosen(_currentSelectedToggle.get());
+    StartRoutine(PlaceMarker());
+}
+
+engine::Routine ShadowMatchingShelfSelectionManager::PlaceMarker() {
+    // After the first layout pass, when the toggles stand where they are drawn.
+    co_await engine::NextFrame();
+    engine::SceneObject* panel = _transitionPanel.get();
+    const engine::Toggle* chosen = _currentSelectedToggle.get();
+    if (!panel || !chosen || _switching) co_return;
+    panel->transform().SetPosition(chosen->transform().position());
+    panel->transform().SetLocalScale({MARKER_SCALE, MARKER_SCALE, MARKER_SCALE});
+    SetTransitionOrder(-1);
 }
 
 std::vector<engine::Toggle*> ShadowMatchingShelfSelectionManager::Toggles() const {

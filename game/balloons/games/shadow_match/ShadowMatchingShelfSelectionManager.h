@@ -55,6 +55,8 @@ public:
 
 private:
     void RevealInstrument();
+    // The disc rests behind the chosen toggle from the start, so the child sees which shelf is on.
+    engine::Routine PlaceMarker();
     void BlockTouch(bool value);
     void SetTransitionOrder(int offset);
     // The toggles behave as one group: exactly the chosen one is on.

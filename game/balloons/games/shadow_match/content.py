@@ -142,7 +142,7 @@ def _friend_outline():
     own balloon renderer); the drop area is round the balloon."""
     up = [0, BALLOON_HEIGHT, 0]
     return obj("ShadowFriendOutline",
-               comp("ShadowMatchShelfObjectsScript", mySpriteRenderer="", attachAtFinalPos=True, attachPosition="Attach",
+               comp("ShadowMatchShelfObjectsScript", attachAtFinalPos=True, attachPosition="Attach",
                     isSpriteSwapAndAnimChangeLogic=True, characterHolder="CharacterHolder", isSpecialSR=True),
                comp("CircleCollider2D", radius=1.1, offset=up[:2], isTrigger=True),
                children=[obj("Visual", position=up), obj("Attach", position=up), obj("CharacterHolder")])
@@ -262,7 +262,7 @@ def _buttons(game):
     buttons = []
     for i, shelf in enumerate(SHELVES):
         icon = obj("Icon", rect(size=(118, 118), pos=(0, 6)), image(f"{game.key}/{shelf.icon}.png", raycast=False))
-        buttons.append(obj(shelf.template, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -i * (BUTTON + BUTTON_GAP)),
+        buttons.append(obj(shelf.template, rect((0.5, 1), pos=(0, -BUTTON / 2 - i * (BUTTON + BUTTON_GAP)),
                                                 size=(BUTTON, BUTTON)),
                            image(f"{game.key}/toggle.png"), comp("Toggle", isOn=i == 0), children=[icon]))
     return obj("Toggles", rect((1, 0.5), pivot=(1, 0.5), pos=(-28, -20), size=(BUTTON, column)), children=buttons)
@@ -270,7 +270,7 @@ def _buttons(game):
 
 def template(game):
     first = copy.deepcopy(_shelf(game, SHELVES[0], f"Content/{SHELVES[0].template}/"))
-    disc = obj("Disc", rect(size=(520, 520)), image(f"{game.key}/disc.png", raycast=False))
+    disc = obj("Disc", rect(size=(480, 480)), image(f"{game.key}/disc.png", raycast=False))
     return obj(game.name,
                comp("ShadowMatchingShelfSelectionManager", bgMusic=[f"{AUDIOS}/Music/game_{i}.ogg" for i in (1, 2, 3)],
                     correctSound=f"{AUDIOS}/Common/right.ogg", pickSound=f"{AUDIOS}/Common/item_pick.ogg",

@@ -1,0 +1,209 @@
+// Shadow match from the grid through the real program: the hint hand shows; a picture dropped on
+// the wrong shadow says so, shakes and goes home; each picture dropped on its own shadow snaps there
+// with a star and a voice; a full shelf celebrates and a new set comes. The shelf buttons swap the
+// shelf behind the covering disc and let touches through again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "ControlSession.h"
+#include "GridNavigation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kGame = "Stage/Shadow Match";
+const std::string kShelf = kGame + "/Content/ShadowShelf_Animals";
+
+struct Piece {
+    std::string path, name;
+    double x = 0, y = 0;
+    bool draggable = false;
+};
+
+class ShadowMatchPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tobbi-shadows-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        fs::remove(dir.string() + ".log");
+    }
+
+    // Every picture and shadow on the shelf, by path, with its name and screen centre.
+    static std::map<std::string, Piece> Pieces(ControlSession& game) {
+        std::map<std::string, Piece> pieces;
+        const json found = game.Send("find ShadowMatchShelfObjectsScript")["found"];
+        for (const json& f : found) {
+            const std::string path = f["path"].get<std::string>();
+            pieces[path] = Piece{path, "", f["x"].get<double>(), f["y"].get<double>()};
+        }
+        const json tree = game.Send("tree")["objects"];
+        for (const json& o : tree) {
+            const auto it = pieces.find(o.value("path", ""));
+            if (it == pieces.end()) continue;
+            for (const json& c : o["components"])
+                if (c.value("type", "") == "ShadowMatchShelfObjectsScript") {
+                    it->second.name = c["state"].value("myObjectName", "");
+                    it->second.draggable = c["state"].value("isDraggable", false);
+                }
+        }
+        return pieces;
+    }
+    static json State(ControlSession& game, const std::string& path, const std::string& type) {
+        const json tree = game.Send("tree")["objects"];
+        for (const json& o : tree)
+            if (o.value("path", "") == path)
+                for (const json& c : o["components"])
+                    if (c.value("type", "") == type) return c.value("state", json::object());
+        return json::object();
+    }
+    static bool IsObject(const Piece& p) { return p.path.find("/Objects/") != std::string::npos && p.path.find("/Outlines/") == std::string::npos; }
+    static const Piece* ShadowNamed(const std::map<std::string, Piece>& pieces, const std::string& name, bool same) {
+        for (const auto& [path, p] : pieces)
+            if (p.path.find("/Outlines/") != std::string::npos && p.path.find("/Attach/") == std::string::npos &&
+                (p.name == name) == same)
+                return &p;
+        return nullptr;
+    }
+    static int Count(const json& sounds, const std::string& part) {
+        int n = 0;
+        for (const json& s : sounds)
+            if (s.value("clip", "").find(part) != std::string::npos) ++n;
+        return n;
+    }
+    static int Logged(const json& lines, const std::string& text) {
+        int n = 0;
+        for (const json& l : lines) n += l.value("text", "") == text;
+        return n;
+    }
+    // A finger pressing on `from`, sliding to `to` and letting go there.
+    static void Drag(ControlSession& game, const Piece& from, const Piece& to) {
+        const auto at = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
+        game.Send("down " + at(from.x, from.y));
+        game.Send("frames 2");
+        for (int i = 1; i <= 8; ++i) {
+            game.Send("move " + at(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
+            game.Send("frames 1");
+        }
+        game.Send("up " + at(to.x, to.y));
+        game.Send("frames 2");
+    }
+    fs::path dir;
+};
+
+TEST_F(ShadowMatchPlayTest, PicturesSnapOntoTheirOwnShadowsAWrongDropGoesHomeAndAFullShelfBringsANewSet) {
+    ControlSession game(dir, {"--size", "1280x720"});
+    ASSERT_TRUE(game.Ok());
+    ASSERT_TRUE(grid::OpenGame(game, "Shadow Match")) << "shadow match did not open from the grid";
+    game.Send("step 1.5");
+    EXPECT_EQ(game.Send("find FingerDragDropTutoScript")["found"].size(), 1u) << "the hint hand shows on the first visit";
+
+    std::map<std::string, Piece> pieces = Pieces(game);
+    std::vector<Piece> objects;
+    for (const auto& [path, p] : pieces)
+        if (IsObject(p)) objects.push_back(p);
+    ASSERT_EQ(objects.size(), 3u);
+    ASSERT_EQ(pieces.size(), 6u);
+    game.Send("sounds");
+    game.Send("logs");
+
+    // The wrong shadow: a shake, the voice that says so, and the picture back where it stood.
+    const Piece* wrong = ShadowNamed(pieces, objects[0].name, false);
+    ASSERT_NE(wrong, nullptr);
+    Drag(game, objects[0], *wrong);
+    EXPECT_TRUE(game.Send("find FingerDragDropTutoScript")["found"].empty()) << "a drag hides the hint hand";
+    game.Send("step 0.3");
+    EXPECT_FALSE(Pieces(game)[objects[0].path].draggable) << "no second grab while it shakes";
+    game.Send("step 1");
+    json sounds = game.Send("sounds")["sounds"];
+    EXPECT_EQ(Count(sounds, "/common/item_pick"), 1);
+    EXPECT_EQ(Count(sounds, "/voice/shadowmatch/wrong_"), 1);
+    EXPECT_EQ(Logged(game.Send("logs")["lines"], "Wrong"), 1);
+    const Piece home = Pieces(game)[objects[0].path];
+    EXPECT_NEAR(home.x, objects[0].x, 1.0);
+    EXPECT_NEAR(home.y, objects[0].y, 1.0);
+    EXPECT_TRUE(home.draggable);
+
+    // Each picture onto its own shadow: it snaps there with a star and a cheer.
+    int completions = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const std::map<std::string, Piece> now = Pieces(game);
+        const Piece* shadow = ShadowNamed(now, objects[i].name, true);
+        ASSERT_NE(shadow, nullptr) << objects[i].name;
+        Drag(game, objects[i], *shadow);
+        EXPECT_FALSE(game.Send("find Star")["found"].empty()) << "a star for " << objects[i].name;
+        game.Send("step 0.3");
+        const std::string placed = shadow->path + "/Attach/ShadowObject";
+        const json found = game.Send("find " + placed)["found"];
+        ASSERT_EQ(found.size(), 1u) << "the picture rests on its shadow: " << placed;
+        EXPECT_NEAR(found[0]["x"].get<double>(), shadow->x, 2.0);
+        EXPECT_NEAR(found[0]["y"].get<double>(), shadow->y, 2.0);
+        sounds = game.Send("sounds")["sounds"];
+        EXPECT_EQ(Count(sounds, "/voice/shadowmatch/right_"), 1) << sounds.dump();
+        const json lines = game.Send("logs")["lines"];
+        EXPECT_EQ(Logged(lines, "Correct"), 1);
+        completions += Logged(lines, "Game Complete");
+    }
+
+    // The finale: the victory sound once, then the shelf clears and a new set comes in.
+    game.Send("step 5");
+    sounds = game.Send("sounds")["sounds"];
+    EXPECT_EQ(Count(sounds, "/victory/"), 1) << sounds.dump();
+    const json lines = game.Send("logs")["lines"];
+    EXPECT_EQ(completions + Logged(lines, "Game Complete"), 1);
+    const json manager = State(game, kShelf, "ShadowMatchShelfGameManager");
+    EXPECT_EQ(manager.value("setsDealt", 0), 2);
+    EXPECT_EQ(manager.value("currentCheckCounter", -1), 0);
+    int fresh = 0;
+    for (const auto& [path, p] : Pieces(game)) fresh += IsObject(p) && p.draggable;
+    EXPECT_EQ(fresh, 3) << "three new pictures to drag";
+    EXPECT_TRUE(game.Send("find FingerDragDropTutoScript")["found"].empty()) << "the hint shows only once";
+    for (const json& l : lines) EXPECT_NE(l.value("level", ""), "error") << l.value("text", "");
+}
+
+TEST_F(ShadowMatchPlayTest, AShelfButtonSwapsTheShelfBehindTheDiscAndTouchesWorkAgain) {
+    ControlSession game(dir, {"--size", "1280x720"});
+    ASSERT_TRUE(game.Ok());
+    ASSERT_TRUE(grid::OpenGame(game, "Shadow Match"));
+    game.Send("step 1");
+    const std::string canvas = kGame + "/ShelfCanvas/Toggles/";
+    game.Send("sounds");
+    ASSERT_TRUE(game.Send("tap-object " + canvas + "ShadowShelf_Friends")["ok"]);
+    game.Send("step 0.3");
+    EXPECT_TRUE(State(game, kGame, "ShadowMatchingShelfSelectionManager").value("switching", false));
+    game.Send("step 1.5");
+    const json state = State(game, kGame, "ShadowMatchingShelfSelectionManager");
+    EXPECT_EQ(state.value("content", ""), "ShadowShelf_Friends");
+    EXPECT_FALSE(state.value("switching", true));
+    EXPECT_EQ(Count(game.Send("sounds")["sounds"], "/common/button_click"), 1);
+    EXPECT_TRUE(game.Send("find " + kShelf)["found"].empty()) << "the animals' shelf has gone";
+
+    // The friends hold up the shadows; a picture dropped on its shadow becomes that friend's balloon.
+    std::map<std::string, Piece> pieces = Pieces(game);
+    std::vector<Piece> objects;
+    for (const auto& [path, p] : pieces)
+        if (IsObject(p)) objects.push_back(p);
+    ASSERT_EQ(objects.size(), 3u);
+    ASSERT_EQ(game.Send("find SizeSortCharacterScript")["found"].size(), 3u);
+    const Piece* shadow = ShadowNamed(pieces, objects[0].name, true);
+    ASSERT_NE(shadow, nullptr);
+    Drag(game, objects[0], *shadow);  // touches are let through again after the switch
+    game.Send("step 0.3");
+    EXPECT_TRUE(game.Send("find " + objects[0].path)["found"].empty()) << "the friend took it";
+    EXPECT_EQ(Logged(game.Send("logs")["lines"], "Correct"), 1);
+
+    // The chosen button again changes nothing.
+    ASSERT_TRUE(game.Send("tap-object " + canvas + "ShadowShelf_Friends")["ok"]);
+    game.Send("step 1.5");
+    EXPECT_EQ(State(game, kGame, "ShadowMatchingShelfSelectionManager").value("switches", -1), 1);
+}
+
+}  // namespace
