@@ -25,6 +25,12 @@ void AnimatorState::Fields(FieldVisitor& v) {
     v("clip", clip);
     v("speed", speed);
     v("next", next);
+    v("transitions", transitions);
+}
+
+void AnimatorTransition::Fields(FieldVisitor& v) {
+    v("trigger", trigger);
+    v("to", to);
 }
 
 void Animator::Fields(FieldVisitor& v) {
@@ -55,6 +61,30 @@ int Animator::FindState(std::string_view name) const {
 }
 
 bool Animator::HasState(std::string_view name) const { return FindState(name) >= 0; }
+
+void Animator::SetTrigger(std::string_view trigger) {
+    if (!IsTriggerSet(trigger)) triggers_.emplace_back(trigger);
+}
+
+void Animator::ResetTrigger(std::string_view trigger) {
+    std::erase_if(triggers_, [&](const std::string& t) { return t == trigger; });
+}
+
+bool Animator::IsTriggerSet(std::string_view trigger) const {
+    return std::find(triggers_.begin(), triggers_.end(), trigger) != triggers_.end();
+}
+
+void Animator::TakeTrigger() {
+    if (triggers_.empty()) return;
+    const int index = pending_ >= 0 ? pending_ : current_;
+    if (index < 0 || index >= static_cast<int>(controller.size())) return;
+    for (const AnimatorTransition& t : controller[index].transitions) {
+        if (!IsTriggerSet(t.trigger)) continue;
+        ResetTrigger(t.trigger);
+        Play(t.to);
+        return;
+    }
+}
 
 void Animator::Play(std::string_view state, float normalizedTime) {
     const int index = FindState(state);
@@ -114,6 +144,7 @@ void Animator::Evaluate(float dt) {
         if (current_ < 0 && pending_ < 0 && !controller.empty())
             Play(defaultState.empty() ? std::string_view(controller.front().name) : std::string_view(defaultState));
     }
+    TakeTrigger();
     if (pending_ >= 0) {
         const int state = pending_;
         pending_ = -1;

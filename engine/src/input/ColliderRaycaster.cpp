@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/render/RendererComponent.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ void ColliderRaycaster::Raycast(Vec2 screen, std::vector<RaycastResult>& out) {
     const Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
     for (Collider2D* c : Physics2D::OverlapPointAll(world.xy(), cam->cullingMask)) {
         SceneObject& o = c->gameObject();
+        if (!PhysicsLayerTakesTouches(o.layer)) continue;
         RaycastResult r;
         r.gameObject = &o;
         r.worldPosition = {world.x, world.y, o.transform().position().z};

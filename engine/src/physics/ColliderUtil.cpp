@@ -1,5 +1,7 @@
 #include "engine/physics/ColliderUtil.h"
 
+#include "engine/physics/Physics.h"
+
 namespace engine {
 
 void CopyFrom(Collider2D& dest, const Collider2D& source) {
@@ -20,6 +22,13 @@ bool IsOverlapping(const Collider2D& a, const Collider2D& b) {
     lo.z = -999;
     hi.z = 999;
     return Bounds::FromMinMax(lo, hi).Intersects(b.bounds());
+}
+
+std::vector<Collider2D*> OverlapBoundsAll(const Collider2D& c, int layerMask, bool includeTriggers) {
+    std::vector<Collider2D*> out;
+    if (!c.isActiveAndEnabled() || !Engine::HasCurrent()) return out;
+    Physics2D::World().OverlapColliderBounds(c, out, layerMask, includeTriggers);
+    return out;
 }
 
 }  // namespace engine

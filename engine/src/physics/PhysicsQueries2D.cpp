@@ -184,6 +184,26 @@ void PhysicsWorld2D::OverlapCollider(const Collider2D& c, std::vector<Collider2D
     SortForQueries(out);
 }
 
+void PhysicsWorld2D::OverlapColliderBounds(const Collider2D& c, std::vector<Collider2D*>& out, int layerMask,
+                                           bool includeTriggers) {
+    out.clear();
+    Sync();
+    const ColliderEntry* self = c.world_ == this ? s_->Entry(c.physicsId_) : nullptr;
+    if (!self || !self->carrier || !self->carrier->IsEnabled()) return;
+    const Bounds mine = c.bounds();
+    const Vec3 lo = mine.min(), hi = mine.max();
+    const b2AABB box{ToB2(lo.xy()), ToB2(hi.xy())};
+    Gather(box, layerMask, includeTriggers, out, [&](const b2Fixture& g) {
+        if (State::IdOf(&g) == c.physicsId_) return false;
+        const ColliderEntry* e = s_->Entry(State::IdOf(&g));
+        if (!e || !e->collider) return false;
+        const Bounds theirs = e->collider->bounds();
+        const Vec3 a = theirs.min(), b = theirs.max();
+        return lo.x <= b.x && hi.x >= a.x && lo.y <= b.y && hi.y >= a.y;
+    });
+    SortForQueries(out);
+}
+
 bool PhysicsWorld2D::ColliderContains(const Collider2D& c, Vec2 point) {
     Sync();
     const ColliderEntry* e = c.world_ == this ? s_->Entry(c.physicsId_) : nullptr;

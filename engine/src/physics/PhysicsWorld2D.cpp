@@ -8,6 +8,7 @@
 #include "PhysicsShapes2D.h"
 #include "PhysicsWorldState2D.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
 
@@ -98,6 +99,14 @@ void PhysicsWorld2D::State::ClearFixtures(ColliderEntry& e) {
 
 PhysicsWorld2D::PhysicsWorld2D(Engine& engine) : engine_(engine), s_(std::make_unique<State>(*this)) {
     layerMasks_.fill(0xFFFFFFFFu);
+    // Layers that only queries look at push nothing: an invisible overlap collider under a falling
+    // picture must not hold it up.
+    for (const PhysicsLayer& l : kPhysicsLayers) {
+        if (l.collides) continue;
+        const uint32_t bit = 1u << static_cast<unsigned>(l.index);
+        layerMasks_[static_cast<size_t>(l.index)] = 0;
+        for (uint32_t& m : layerMasks_) m &= ~bit;
+    }
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() { ReleaseAll(); }

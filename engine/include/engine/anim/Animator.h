@@ -23,11 +23,20 @@
 
 namespace engine {
 
+// A way out of a state when a trigger is set: the state `to` starts from its beginning.
+struct AnimatorTransition {
+    std::string trigger;
+    std::string to;
+
+    void Fields(FieldVisitor& v);
+};
+
 struct AnimatorState {
     std::string name;
     AnimationClip clip;
     float speed = 1;
     std::string next;  // played when a non-looping clip ends; "" to hold the last frame
+    std::vector<AnimatorTransition> transitions;
 
     void Fields(FieldVisitor& v);
 };
@@ -52,6 +61,12 @@ public:
     // object the state starts when it is next active. An unknown name is reported once and changes
     // nothing.
     void Play(std::string_view state, float normalizedTime = 0);
+    // Sets a trigger: at the next evaluation the current state leaves by its transition on that
+    // trigger, which uses it up. A trigger the current state has no transition for stays set until a
+    // later state uses it or ResetTrigger clears it. Setting a set trigger changes nothing.
+    void SetTrigger(std::string_view trigger);
+    void ResetTrigger(std::string_view trigger);
+    bool IsTriggerSet(std::string_view trigger) const;
     // The state playing, or the one requested to play next; "" before any.
     std::string_view CurrentState() const;
     // The state is current and has not reached its end (looping states never do).
@@ -95,6 +110,8 @@ private:
     bool FireEvents(float from, float to, bool includeFrom);
     bool CallEvent(size_t index);
     void Finish();
+    // Leaves the current state by the transition of a set trigger, if it has one.
+    void TakeTrigger();
     bool StillPlaying(unsigned serial, const std::shared_ptr<LifeToken>& life) const;
 
     int current_ = -1;
@@ -109,6 +126,7 @@ private:
     // Of the current clip; built when it starts, not on Rebind, which an event may call.
     std::vector<MethodArg> eventArgs_;
     std::vector<std::string> reportedStates_, reportedMethods_;
+    std::vector<std::string> triggers_;
     std::string finishedName_;
     AssetResolver resolver_;
 };

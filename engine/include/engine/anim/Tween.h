@@ -182,6 +182,12 @@ Tween DoScale(Transform& transform, float endValue, float duration);
 Tween DoRotate(Transform& transform, Vec3 endEuler, float duration);  // world
 Tween DoLocalRotate(Transform& transform, Vec3 endEuler, float duration);
 
+// Jump: moves to `endValue` while hopping `numJumps` times (at least one), each hop an arc that rises
+// `jumpPower` units above the straight path (negative: dips below it). The ease shapes the progress
+// along the whole path. Ends exactly at `endValue`.
+Tween DoJump(Transform& transform, Vec3 endValue, float jumpPower, int numJumps, float duration);  // world
+Tween DoLocalJump(Transform& transform, Vec3 endValue, float jumpPower, int numJumps, float duration);
+
 // Shake: the local position visits `vibrato * duration` random offsets, each pointing within
 // `randomness` degrees of the opposite of the last one, each at most `strength` on every axis, the
 // reach falling linearly to zero when `fadeOut`; it ends exactly where it started.

@@ -56,6 +56,10 @@ public:
     // Colliders overlapping `collider` (itself excluded).
     void OverlapCollider(const Collider2D& collider, std::vector<Collider2D*>& out, int layerMask = kAllLayers,
                          bool includeTriggers = true);
+    // Colliders whose world boxes meet the world box of `collider` in x and y (itself excluded): the
+    // coarse test of things that only need to know what lies over what, whatever their shapes.
+    void OverlapColliderBounds(const Collider2D& collider, std::vector<Collider2D*>& out,
+                               int layerMask = kAllLayers, bool includeTriggers = true);
     bool ColliderContains(const Collider2D& collider, Vec2 point);
     bool AreTouching(const Collider2D& a, const Collider2D& b);
     bool TouchesLayers(const Collider2D& collider, int layerMask);
