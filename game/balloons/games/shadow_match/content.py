@@ -15,6 +15,7 @@ import copy
 import math
 
 import art
+import hands
 import pictures
 from scenes_common import AUDIOS, SPRITES, comp, image, obj, rect, stretch
 
@@ -192,21 +193,6 @@ def _friend(game, name):
                ])
 
 
-def _hand(prefix):
-    tap = {"name": "HandTapAnimSR", "clip": {"name": "HandTapAnimSR", "length": 0.6, "loop": True, "tracks": [
-        {"path": "Finger", "property": "uniformScale", "keys": _keys((0, 1.0), (0.25, 0.8), (0.45, 1.0), (0.6, 1.0))}]}}
-    held = {"name": "HandIdleAnimHolded", "clip": {"name": "HandIdleAnimHolded", "length": 0.2, "loop": False,
-                                                   "tracks": [{"path": "Finger", "property": "uniformScale",
-                                                               "keys": _keys((0, 1.0), (0.2, 0.85))}]}}
-    return obj("Hand",
-               comp("Animator", controller=[tap, held], defaultState="HandTapAnimSR"),
-               comp("FingerDragDropTutoScript", anim=f"{prefix}Hand#Animator", handMoveTime=1.2, rubHandMoveTime=0.2,
-                    pauseTime=0.6, tapWaitTime=0.6, moveOffset=0.3, doRubAtEndPos=False),
-               children=[obj("Finger", comp("SpriteRenderer", sprite=f"{SPRITES}/UI/finger.png",
-                                            sortingLayerName="Overlay", sortingOrder=5))],
-               active=False)
-
-
 def _shelf(game, shelf, prefix=""):
     """One shelf, its paths written from the root of the template that holds it (`prefix` leads
     there when the shelf sits inside the game's own template)."""
@@ -236,7 +222,7 @@ def _shelf(game, shelf, prefix=""):
     children += [
         obj("Objects", children=[obj(f"Point{i}", position=[x, y, 0]) for i, (x, y) in enumerate(shelf.objects)]),
         obj("Outlines", children=[obj(f"Point{i}", position=[x, y, 0]) for i, (x, y) in enumerate(shelf.shadows)]),
-        _hand(prefix),
+        hands.drag_hand(prefix),
     ]
     return obj(shelf.template, manager, children=children)
 
