@@ -77,7 +77,7 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
     RecordProperty("peakObjects", static_cast<int>(peak));
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes", "Shadow Match"),
+INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes", "Shadow Match", "Puzzle Pop"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)

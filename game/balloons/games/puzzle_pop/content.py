@@ -28,6 +28,7 @@ MARGIN = 60         # room round a cell for the tabs
 TAB = 0.3           # how far a tab reaches, in cells
 PIECE_PPU = 150.0   # a cell (360 px) is 2.4 units
 CELL_UNITS = 2.4
+SLOT_UNITS = 1.6
 ROOT_Y = -0.7
 BOARD_Y = 1.0       # where the board rises to, in the puzzle's space
 BOARD_START = -9.0
@@ -163,7 +164,8 @@ def _puzzle(game, index):
                          comp("Container", tagToCompare=name, storageParent=f"{slots_path}/{name}",
                               useFixedPositions=True, fixedPositions=[[0, 0, 0]], animate=True, animDuration=0.25,
                               setSortingLayer=True, sortingLayer="Foreground"),
-                         comp("BoxCollider2D", size=[CELL_UNITS, CELL_UNITS]),
+                         # Smaller than a cell, so a piece let go on a neighbour's slot does not reach its own.
+                         comp("BoxCollider2D", size=[SLOT_UNITS, SLOT_UNITS]),
                          children=[obj("Faint", comp("SpriteRenderer", sprite=f"{SPRITES}/{game.key}/puzzle{index}_slot{k}.png",
                                                      sortingLayerName="Midground", sortingOrder=2))],
                          position=_cell_centre(r, c)))
