@@ -66,6 +66,7 @@ public:
     // The index of the picture showing, and of those shown before it.
     int ChoosenGameIndex() const { return _loader.choosenGameIndex; }
     const std::vector<int>& UsedGameIndexes() const { return _loader.usedGameIndexSet; }
+    int PuzzlesDone() const { return _puzzlesDone; }
 
 private:
     void Say(const Clips& clips, float delay) { StartRoutine(DelayPlayAudio(clips, delay)); }
