@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "DragPlay.h"
 #include "GridNavigation.h"
 
 namespace {
@@ -18,9 +19,9 @@ using nlohmann::json;
 
 const std::string kGame = "Stage/Puzzle Pop";
 
-struct Spot {
-    double x = 0, y = 0;
-};
+using dragplay::Count;
+using dragplay::Spot;
+using dragplay::State;
 
 class PuzzlePopPlayTest : public ::testing::Test {
 protected:
@@ -31,14 +32,6 @@ protected:
     void TearDown() override {
         fs::remove_all(dir);
         fs::remove(dir.string() + ".log");
-    }
-    static json State(ControlSession& game, const std::string& path, const std::string& type) {
-        const json tree = game.Send("tree")["objects"];
-        for (const json& o : tree)
-            if (o.value("path", "") == path)
-                for (const json& c : o["components"])
-                    if (c.value("type", "") == type) return c.value("state", json::object());
-        return json::object();
     }
     // Active objects with a component of `type` whose path holds `part`, by their last name.
     static std::map<std::string, Spot> Named(ControlSession& game, const std::string& type, const std::string& part) {
@@ -60,22 +53,8 @@ protected:
         }
         return n;
     }
-    static int Count(const json& list, const std::string& key, const std::string& part) {
-        int n = 0;
-        for (const json& s : list)
-            if (s.value(key, "").find(part) != std::string::npos) ++n;
-        return n;
-    }
     static void Drag(ControlSession& game, Spot from, Spot to) {
-        const auto at = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
-        game.Send("down " + at(from.x, from.y));
-        game.Send("frames 2");
-        for (int i = 1; i <= 8; ++i) {
-            game.Send("move " + at(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
-            game.Send("frames 1");
-        }
-        game.Send("frames 20");  // the piece catches up with the finger
-        game.Send("up " + at(to.x, to.y));
+        dragplay::Drag(game, {from.x, from.y}, {to.x, to.y}, 20);  // the piece catches up with the finger
         game.Send("step 0.5");
     }
     fs::path dir;

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "DragPlay.h"
 #include "GridNavigation.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+using dragplay::State;
 
 const std::string kGame = "Stage/Shadow Match";
 const std::string kShelf = kGame + "/Content/ShadowShelf_Animals";
@@ -57,14 +60,6 @@ protected:
         }
         return pieces;
     }
-    static json State(ControlSession& game, const std::string& path, const std::string& type) {
-        const json tree = game.Send("tree")["objects"];
-        for (const json& o : tree)
-            if (o.value("path", "") == path)
-                for (const json& c : o["components"])
-                    if (c.value("type", "") == type) return c.value("state", json::object());
-        return json::object();
-    }
     static bool IsObject(const Piece& p) { return p.path.find("/Objects/") != std::string::npos && p.path.find("/Outlines/") == std::string::npos; }
     static const Piece* ShadowNamed(const std::map<std::string, Piece>& pieces, const std::string& name, bool same) {
         for (const auto& [path, p] : pieces)
@@ -73,28 +68,13 @@ protected:
                 return &p;
         return nullptr;
     }
-    static int Count(const json& sounds, const std::string& part) {
-        int n = 0;
-        for (const json& s : sounds)
-            if (s.value("clip", "").find(part) != std::string::npos) ++n;
-        return n;
-    }
     static int Logged(const json& lines, const std::string& text) {
         int n = 0;
         for (const json& l : lines) n += l.value("text", "") == text;
         return n;
     }
-    // A finger pressing on `from`, sliding to `to` and letting go there.
     static void Drag(ControlSession& game, const Piece& from, const Piece& to) {
-        const auto at = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
-        game.Send("down " + at(from.x, from.y));
-        game.Send("frames 2");
-        for (int i = 1; i <= 8; ++i) {
-            game.Send("move " + at(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
-            game.Send("frames 1");
-        }
-        game.Send("up " + at(to.x, to.y));
-        game.Send("frames 2");
+        dragplay::Drag(game, {from.x, from.y}, {to.x, to.y});
     }
     fs::path dir;
 };
@@ -124,8 +104,8 @@ TEST_F(ShadowMatchPlayTest, PicturesSnapOntoTheirOwnShadowsAWrongDropGoesHomeAnd
     EXPECT_FALSE(Pieces(game)[objects[0].path].draggable) << "no second grab while it shakes";
     game.Send("step 1");
     json sounds = game.Send("sounds")["sounds"];
-    EXPECT_EQ(Count(sounds, "/common/item_pick"), 1);
-    EXPECT_EQ(Count(sounds, "/voice/shadowmatch/wrong_"), 1);
+    EXPECT_EQ(dragplay::Count(sounds, "clip", "/common/item_pick"), 1);
+    EXPECT_EQ(dragplay::Count(sounds, "clip", "/voice/shadowmatch/wrong_"), 1);
     EXPECT_EQ(Logged(game.Send("logs")["lines"], "Wrong"), 1);
     const Piece home = Pieces(game)[objects[0].path];
     EXPECT_NEAR(home.x, objects[0].x, 1.0);
@@ -147,7 +127,7 @@ TEST_F(ShadowMatchPlayTest, PicturesSnapOntoTheirOwnShadowsAWrongDropGoesHomeAnd
         EXPECT_NEAR(found[0]["x"].get<double>(), shadow->x, 2.0);
         EXPECT_NEAR(found[0]["y"].get<double>(), shadow->y, 2.0);
         sounds = game.Send("sounds")["sounds"];
-        EXPECT_EQ(Count(sounds, "/voice/shadowmatch/right_"), 1) << sounds.dump();
+        EXPECT_EQ(dragplay::Count(sounds, "clip", "/voice/shadowmatch/right_"), 1) << sounds.dump();
         const json lines = game.Send("logs")["lines"];
         EXPECT_EQ(Logged(lines, "Correct"), 1);
         completions += Logged(lines, "Game Complete");
@@ -156,7 +136,7 @@ TEST_F(ShadowMatchPlayTest, PicturesSnapOntoTheirOwnShadowsAWrongDropGoesHomeAnd
     // The finale: the victory sound once, then the shelf clears and a new set comes in.
     game.Send("step 5");
     sounds = game.Send("sounds")["sounds"];
-    EXPECT_EQ(Count(sounds, "/victory/"), 1) << sounds.dump();
+    EXPECT_EQ(dragplay::Count(sounds, "clip", "/victory/"), 1) << sounds.dump();
     const json lines = game.Send("logs")["lines"];
     EXPECT_EQ(completions + Logged(lines, "Game Complete"), 1);
     const json manager = State(game, kShelf, "ShadowMatchShelfGameManager");
@@ -183,7 +163,7 @@ TEST_F(ShadowMatchPlayTest, AShelfButtonSwapsTheShelfBehindTheDiscAndTouchesWork
     const json state = State(game, kGame, "ShadowMatchingShelfSelectionManager");
     EXPECT_EQ(state.value("content", ""), "ShadowShelf_Friends");
     EXPECT_FALSE(state.value("switching", true));
-    EXPECT_EQ(Count(game.Send("sounds")["sounds"], "/common/button_click"), 1);
+    EXPECT_EQ(dragplay::Count(game.Send("sounds")["sounds"], "clip", "/common/button_click"), 1);
     EXPECT_TRUE(game.Send("find " + kShelf)["found"].empty()) << "the animals' shelf has gone";
 
     // The friends hold up the shadows; a picture dropped on its shadow becomes that friend's balloon.

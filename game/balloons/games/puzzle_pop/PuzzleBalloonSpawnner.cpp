@@ -216,19 +216,13 @@ engine::Routine PuzzleBalloonSpawnner::ShowTuto(engine::Ref<engine::SceneObject>
                                                 engine::Ref<engine::SceneObject> endTransform, float delay) {
     if (isTutoShown) co_return;
     co_await engine::Seconds(delay);
-    if (handParent) handParent->SetActive(true);
-    if (FingerDragDropTutoScript* hand = fingerDragandDropScript.get()) {
-        if (startPos) hand->ChangeStartPos(startPos.get());
-        if (startTransform) hand->ChangeStartTarget(startTransform.get());
-        if (endTransform) hand->ChangeEndTarget(endTransform.get());
-        hand->ShowTuto();
-    }
+    BalloonGameManager::ShowDragHint(handParent.get(), fingerDragandDropScript.get(), startPos.get(), startTransform.get(),
+                                     endTransform.get());
     isTutoShown = true;
 }
 
 void PuzzleBalloonSpawnner::HideTuto() {
-    if (FingerDragDropTutoScript* hand = fingerDragandDropScript.get()) hand->ResetMethod();
-    if (handParent) handParent->SetActive(false);
+    BalloonGameManager::HideDragHint(handParent.get(), fingerDragandDropScript.get());
 }
 
 // --- the plain spawner's part ---------------------------------------------------------------------
