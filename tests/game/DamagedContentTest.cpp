@@ -92,7 +92,7 @@ TEST_P(DamagedContentTest, TheScenesLoadWithOneLinePerGapAndAGameStillOpens) {
     ASSERT_EQ(ActiveScene(), 1);
 
     ASSERT_TRUE(Run("tap-object HomeView/Zoom/PlayButton"));
-    ASSERT_TRUE(Run("step 7"));
+    ASSERT_TRUE(Run("step 10"));  // the grid's first showing scrolls past every game
     // The grid's tiles are made when the grid first shows.
     EXPECT_EQ(CountLogged(std::string(d.asset) + "' was not found; left empty") +
                   CountLogged(std::string(d.asset) + "\" cannot be loaded; left empty") +

@@ -175,10 +175,27 @@ TEST_F(ShadowMatchPlayTest, AShelfButtonSwapsTheShelfBehindTheDiscAndTouchesWork
     ASSERT_EQ(game.Send("find SizeSortCharacterScript")["found"].size(), 3u);
     const Piece* shadow = ShadowNamed(pieces, objects[0].name, true);
     ASSERT_NE(shadow, nullptr);
+    game.Send("sounds");
     Drag(game, objects[0], *shadow);  // touches are let through again after the switch
     game.Send("step 0.3");
     EXPECT_TRUE(game.Send("find " + objects[0].path)["found"].empty()) << "the friend took it";
-    EXPECT_EQ(Logged(game.Send("logs")["lines"], "Correct"), 1);
+    EXPECT_EQ(dragplay::Count(game.Send("sounds")["sounds"], "clip", "/voice/shadowmatch/right_"), 1);
+
+    // The new shelf plays to its end: the friends float away on their balloons and new ones come.
+    for (size_t i = 1; i < objects.size(); ++i) {
+        const std::map<std::string, Piece> now = Pieces(game);
+        const Piece* own = ShadowNamed(now, objects[i].name, true);
+        ASSERT_NE(own, nullptr);
+        Drag(game, objects[i], *own);
+        game.Send("step 0.3");
+    }
+    game.Send("step 8");
+    const json lines = game.Send("logs")["lines"];
+    EXPECT_EQ(Logged(lines, "Correct"), 3);
+    EXPECT_EQ(Logged(lines, "Game Complete"), 1);
+    EXPECT_EQ(Logged(lines, "Exit Anim"), 3);
+    EXPECT_EQ(dragplay::Count(game.Send("sounds")["sounds"], "clip", "/voice/shadowmatch/bye_"), 1);
+    EXPECT_EQ(State(game, kGame + "/Content/ShadowShelf_Friends", "ShadowMatchShelfGameManager").value("setsDealt", 0), 2);
 
     // The chosen button again changes nothing.
     ASSERT_TRUE(game.Send("tap-object " + canvas + "ShadowShelf_Friends")["ok"]);

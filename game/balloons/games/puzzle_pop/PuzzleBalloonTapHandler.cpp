@@ -14,4 +14,4 @@ void PuzzleBalloonTapHandler::OnPointerDown(engine::SceneObject*, engine::Vec3) 
     PlayPopSound();
 }
 
-TOBBI_REGISTER_COMPONENT(PuzzleBalloonTapHandler);
+TOBBI_REGISTER_COMPONENT(PuzzleBalloonTapHandler, BalloonTapHandler);

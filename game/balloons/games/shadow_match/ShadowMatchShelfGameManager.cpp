@@ -76,7 +76,8 @@ void ShadowMatchShelfGameManager::RuntimeState(engine::StateWriter& w) const {
 }
 
 void ShadowMatchShelfGameManager::OnCreate() {
-    if (!Instance) Instance = this;
+    // A shelf on its way out (destroyed at the end of this frame) counts as none.
+    if (!Instance || Instance->gameObject().IsDestroyRequested()) Instance = this;
     BalloonGameManager::PlayGameMusic();
 }
 

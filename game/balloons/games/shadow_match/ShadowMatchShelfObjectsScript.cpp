@@ -19,8 +19,13 @@ constexpr int SHAKE_VIBRATO = 10;
 constexpr float SHAKE_ELASTICITY = 5;
 constexpr float BACK_HOME_TIME = 0.25f;
 
-ShadowMatchShelfGameManager* Manager() { return ShadowMatchShelfGameManager::Instance.get(); }
 }  // namespace
+
+ShadowMatchShelfGameManager* ShadowMatchShelfObjectsScript::Manager() const {
+    // The shelf that dealt this picture; while shelves change, the registered one may be the old.
+    if (auto* own = gameObject().GetComponentInParent<ShadowMatchShelfGameManager>()) return own;
+    return ShadowMatchShelfGameManager::Instance.get();
+}
 
 void ShadowMatchShelfObjectsScript::Fields(engine::FieldVisitor& v) {
     v("mySpriteRenderer", mySpriteRenderer);
@@ -247,4 +252,4 @@ void ShadowMatchShelfObjectsScript::BackToOriginalPos(float duration) {
     });
 }
 
-TOBBI_REGISTER_COMPONENT(ShadowMatchShelfObjectsScript);
+TOBBI_REGISTER_COMPONENT(ShadowMatchShelfObjectsScript, DragDropHandler);

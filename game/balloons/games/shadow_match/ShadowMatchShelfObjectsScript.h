@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
+class ShadowMatchShelfGameManager;
 class SizeSortCharacterScript;
 
 class ShadowMatchShelfObjectsScript : public DragDropHandler, public IInteractable {
@@ -90,6 +91,7 @@ private:
     void SetSway(bool on);
     void SetLayer(const char* layer);
     SizeSortCharacterScript* Character() const;
+    ShadowMatchShelfGameManager* Manager() const;
 
     bool _served = false;
     int _startToken = 0, _updateToken = 0, _completeToken = 0;
