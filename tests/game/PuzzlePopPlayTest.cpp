@@ -112,16 +112,17 @@ TEST_F(PuzzlePopPlayTest, PoppedBalloonsDropPiecesTheBoardRisesAndTheFinishedPic
     }
 
     // A piece on another piece's slot goes back where it lay.
-    const auto first = loose.begin();
-    const std::string other = first->first == "Piece_0" ? "Piece_1" : "Piece_0";
+    const std::string first = loose.begin()->first;
+    const Spot lay = loose.begin()->second;
+    const std::string other = first == "Piece_0" ? "Piece_1" : "Piece_0";
     game.Send("sounds");
-    Drag(game, first->second, slots.at(other));
+    Drag(game, lay, slots.at(other));
     game.Send("step 2");
     EXPECT_EQ(Count(game.Send("sounds")["sounds"], "clip", "/voice/puzzlepop/wrong_"), 1);
     loose = Named(game, "Draggable", "/Pieces/Parent/");
     ASSERT_EQ(loose.size(), 4u);
-    EXPECT_NEAR(loose[first->first].x, first->second.x, 3);
-    EXPECT_NEAR(loose[first->first].y, first->second.y, 3);
+    EXPECT_NEAR(loose[first].x, lay.x, 3);
+    EXPECT_NEAR(loose[first].y, lay.y, 3);
 
     // Each piece into its own slot; a placed piece cannot be pulled out again.
     int placed = 0;
