@@ -2,6 +2,7 @@
 
 #include "app/PluginManager.h"
 #include "app/SoundManager.h"
+#include "balloons/core/FingerDragDropTutoScript.h"
 #include "balloons/core/RandomFromListGetter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -36,6 +37,22 @@ bool BalloonGameManager::TakeTutorialCue(bool alreadyShown, bool hintExists) {
     if (alreadyShown || !SelectionScreenHandler::cameFromSelectionScreen || !hintExists) return false;
     SelectionScreenHandler::cameFromSelectionScreen = false;
     return true;
+}
+
+void BalloonGameManager::ShowDragHint(engine::SceneObject* handParent, FingerDragDropTutoScript* hand,
+                                      engine::SceneObject* startPos, engine::SceneObject* startTransform,
+                                      engine::SceneObject* endTransform) {
+    if (handParent) handParent->SetActive(true);
+    if (!hand) return;
+    if (startPos) hand->ChangeStartPos(startPos);
+    if (startTransform) hand->ChangeStartTarget(startTransform);
+    if (endTransform) hand->ChangeEndTarget(endTransform);
+    hand->ShowTuto();
+}
+
+void BalloonGameManager::HideDragHint(engine::SceneObject* handParent, FingerDragDropTutoScript* hand) {
+    if (hand) hand->ResetMethod();
+    if (handParent) handParent->SetActive(false);
 }
 
 // --- game variants ---------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "engine/core/Routine.h"
 #include "engine/content/Template.h"
 
+class FingerDragDropTutoScript;
+
 struct BalloonGameManager {
     using Clips = std::vector<std::shared_ptr<engine::AudioClip>>;
 
@@ -28,6 +30,11 @@ struct BalloonGameManager {
     // The tutorial rule: true when the hint should show now, that is when it has not shown in this
     // game yet, the child came from the selection view, and the hint exists. The cue is then used up.
     static bool TakeTutorialCue(bool alreadyShown, bool hintExists);
+    // The drag hint hand: its holder shows and the hand carries from `startPos` to `endTransform`
+    // (any of them may be missing), or it stops and its holder hides.
+    static void ShowDragHint(engine::SceneObject* handParent, FingerDragDropTutoScript* hand, engine::SceneObject* startPos,
+                             engine::SceneObject* startTransform, engine::SceneObject* endTransform);
+    static void HideDragHint(engine::SceneObject* handParent, FingerDragDropTutoScript* hand);
 };
 
 // One game variant (a picture, a puzzle) at a time, each a template of its own in the catalogue
