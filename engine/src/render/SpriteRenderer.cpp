@@ -25,6 +25,7 @@ void SpriteRenderer::Fields(FieldVisitor& v) {
     v("drawMode", drawMode);
     v("size", size);
     v("border", border);
+    v("blend", blend);
     RendererFields(v);
 }
 
@@ -66,7 +67,7 @@ void SpriteRenderer::Draw(const DrawContext& context) {
     if (drawMode == SpriteDrawMode::Sliced)
         DrawSliced(context, toScreen);
     else
-        context.list.AddSprite(*sprite, toScreen, color, context.key);
+        context.list.AddSprite(*sprite, toScreen, color, context.key, blend);
 }
 
 void SpriteRenderer::DrawSliced(const DrawContext& context, const Mat4& toScreen) const {
@@ -75,7 +76,7 @@ void SpriteRenderer::DrawSliced(const DrawContext& context, const Mat4& toScreen
         *sprite, border, LocalRect(), 1.0f / ppu, ToRgba8(color),
         [&](float x, float y) { return toScreen.MultiplyPoint(Vec3{x, y, 0}).xy(); }, context.vertices,
         context.indices);
-    context.list.AddTriangles(sprite->texture.get(), context.vertices, context.indices, context.key);
+    context.list.AddTriangles(sprite->texture.get(), context.vertices, context.indices, context.key, blend);
 }
 
 std::shared_ptr<Sprite> LoadSpriteFile(const std::filesystem::path& path, float pixelsPerUnit, Vec2 pivot) {

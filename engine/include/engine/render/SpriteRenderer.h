@@ -71,6 +71,8 @@ public:
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Vec2 size{1, 1};      // Sliced: the drawn size in world units, around the pivot
     SpriteBorder border;  // Sliced: fixed edges
+    // Multiply darkens what is below by the picture: paint under a line drawing's black lines.
+    BlendMode blend = BlendMode::Alpha;
 
     // For tweens and animations, which speak in getters and setters.
     Color GetColor() const { return color; }
