@@ -15,29 +15,30 @@ namespace {
 // colour, with a one-pixel outline between them: what pressing done puts together and writes.
 struct Page {
     int side = 0;
-    std::vector<std::shared_ptr<engine::Texture>> paint, masks;
-    std::vector<PixelPos> at;
-    std::shared_ptr<engine::Texture> outlines;
+    std::shared_ptr<engine::Texture> paint, outlines;
+    std::vector<std::vector<engine::AreaSpan>> areas;
 };
 
 Page MakePage(int side, int perRow) {
     Page page;
     page.side = side;
     const int cell = side / perRow;
+    page.paint = engine::Texture::Create(side, side);
     page.outlines = engine::Texture::Create(side, side);
     for (int j = 0; j < perRow; ++j)
         for (int i = 0; i < perRow; ++i) {
             const auto shade = static_cast<uint8_t>(40 + (i * 37 + j * 61) % 200);
-            page.paint.push_back(engine::Texture::Create(cell, cell, {shade, 120, static_cast<uint8_t>(255 - shade), 255}));
-            auto mask = engine::Texture::Create(cell, cell, {255, 255, 255, 255});
+            std::vector<engine::AreaSpan> spans;
+            for (int y = j * cell + 1; y < (j + 1) * cell; ++y) {
+                spans.push_back({y, i * cell + 1, (i + 1) * cell});
+                for (int x = i * cell + 1; x < (i + 1) * cell; ++x)
+                    page.paint->SetPixel(x, y, {shade, 120, static_cast<uint8_t>(255 - shade), 255});
+            }
+            page.areas.push_back(std::move(spans));
             for (int k = 0; k < cell; ++k) {
-                mask->SetPixel(k, 0, {});
-                mask->SetPixel(0, k, {});
                 page.outlines->SetPixel(i * cell + k, j * cell, {30, 30, 30, 255});
                 page.outlines->SetPixel(i * cell, j * cell + k, {30, 30, 30, 255});
             }
-            page.masks.push_back(std::move(mask));
-            page.at.push_back({i * cell, j * cell});
         }
     return page;
 }
@@ -52,8 +53,7 @@ static void BM_SaveColouredPicture(benchmark::State& state) {
     const auto path = folder / "SaveFiles" / "Page" / "picture.png";
     for (auto _ : state) {
         engine::Texture canvas(page.side, page.side);
-        for (size_t k = 0; k < page.paint.size(); ++k)
-            savedpicture::ClaimArea(canvas, *page.paint[k], *page.masks[k], page.at[k]);
+        for (const auto& spans : page.areas) savedpicture::ClaimArea(canvas, *page.paint, spans);
         savedpicture::LayOutlines(canvas, *page.outlines);
         if (!savedpicture::Write(canvas, path)) state.SkipWithError("the save failed");
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -26,17 +27,6 @@ namespace {
 
 constexpr Rgba8 kRed{230, 40, 40, 255}, kBlue{30, 90, 220, 255}, kInk{20, 20, 20, 255}, kWhite{255, 255, 255, 255};
 
-// A square of paint in one colour, its mask opaque only inside `inside`.
-struct Area {
-    std::shared_ptr<Texture> paint, mask;
-};
-Area SquareArea(int side, Rgba8 colour, PixelRect inside) {
-    Area a{Texture::Create(side, side, colour), Texture::Create(side, side)};
-    for (int y = inside.y; y < inside.y + inside.h; ++y)
-        for (int x = inside.x; x < inside.x + inside.w; ++x) a.mask->SetPixel(x, y, kWhite);
-    return a;
-}
-
 bool SamePixels(const Texture& a, const Texture& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
            std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin());
@@ -46,31 +36,39 @@ class SavedPictureTest : public TestWorld {};
 
 }  // namespace
 
-TEST_F(SavedPictureTest, AreasAndOutlinesMakeThePictureAndSquaresPastTheEdgeAreClipped) {
+TEST_F(SavedPictureTest, AreasAndOutlinesMakeThePictureAndPixelsPastTheEdgeAreSkipped) {
+    // Paint of 6x6: red on the left half, untouched (transparent) on the right.
+    Texture paint(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 3; ++x) paint.SetPixel(x, y, kRed);
     struct Case {
         const char* what;
-        PixelPos at;
-        int painted;  // canvas pixels the 4x4 area paints on the 6x6 canvas
+        AreaSpan span;
+        int red, white;  // canvas pixels the span makes red and white
     };
-    for (const Case c : {Case{"inside", {1, 1}, 16}, Case{"past the left and top edges", {-2, -3}, 2},
-                         Case{"past the right and bottom edges", {4, 5}, 2}, Case{"wholly outside", {-10, 40}, 0}}) {
+    for (const Case c : {Case{"inside", {2, 1, 5}, 2, 2}, Case{"past the left edge", {0, -4, 2}, 2, 0},
+                         Case{"past the right edge", {5, 4, 40}, 0, 2}, Case{"below the picture", {-1, 0, 6}, 0, 0},
+                         Case{"above the picture", {6, 0, 6}, 0, 0}}) {
         SCOPED_TRACE(c.what);
         Texture canvas(6, 6);
-        const Area area = SquareArea(4, kRed, {0, 0, 4, 4});
-        savedpicture::ClaimArea(canvas, *area.paint, *area.mask, c.at);
-        int red = 0;
+        const std::vector<AreaSpan> spans{c.span};
+        savedpicture::ClaimArea(canvas, paint, spans);
+        int red = 0, white = 0;
         for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 6; ++x) red += canvas.GetPixel(x, y) == kRed;
-        EXPECT_EQ(red, c.painted);
+            for (int x = 0; x < 6; ++x) {
+                red += canvas.GetPixel(x, y) == kRed;
+                white += canvas.GetPixel(x, y) == kWhite;
+            }
+        EXPECT_EQ(red, c.red);
+        EXPECT_EQ(white, c.white) << "an uncoloured area pixel is white";
     }
 
-    // Two areas claiming one pixel: the first keeps it; a masked-out pixel is left for the other.
-    Texture canvas(4, 1);
-    const Area first = SquareArea(2, kRed, {0, 0, 1, 1});  // covers canvas x 1 only
-    const Area second = SquareArea(2, kBlue, {0, 0, 2, 1});
-    savedpicture::ClaimArea(canvas, *first.paint, *first.mask, {1, 0});
-    savedpicture::ClaimArea(canvas, *second.paint, *second.mask, {1, 0});
-    EXPECT_EQ(canvas.GetPixel(1, 0), kRed);
+    // Two areas claiming one pixel: the first keeps it. Paint that is half see-through lies over white.
+    Texture canvas(4, 1), blue(4, 1, kBlue);
+    Texture faint(4, 1, {0, 0, 255, 128});
+    savedpicture::ClaimArea(canvas, faint, std::vector<AreaSpan>{{0, 1, 2}});
+    savedpicture::ClaimArea(canvas, blue, std::vector<AreaSpan>{{0, 1, 3}});
+    EXPECT_EQ(canvas.GetPixel(1, 0), (Rgba8{127, 127, 255, 255}));
     EXPECT_EQ(canvas.GetPixel(2, 0), kBlue);
     EXPECT_EQ(canvas.GetPixel(0, 0), Rgba8{}) << "no area, no outline: transparent";
 
@@ -78,7 +76,7 @@ TEST_F(SavedPictureTest, AreasAndOutlinesMakeThePictureAndSquaresPastTheEdgeAreC
     outlines.SetPixel(2, 0, kInk);
     savedpicture::LayOutlines(canvas, outlines);
     EXPECT_EQ(canvas.GetPixel(2, 0), kInk) << "lines lie over the paint";
-    EXPECT_EQ(canvas.GetPixel(1, 0), kRed) << "transparent outline pixels leave the paint";
+    EXPECT_EQ(canvas.GetPixel(1, 0), (Rgba8{127, 127, 255, 255})) << "transparent outline pixels leave the paint";
 }
 
 TEST_F(SavedPictureTest, OnlyPlainNamesBecomeAPathUnderTheDataFolder) {
@@ -128,12 +126,17 @@ TEST_F(SavedPictureTest, ASaveKilledAtAnyMomentNeverLeavesAHalfWrittenPicture) {
     std::mt19937 noise(5);
     std::vector<std::shared_ptr<Texture>> pictures;
     for (int k = 0; k < 2; ++k) {
-        std::vector<uint8_t> rgba(384 * 384 * 4);
+        std::vector<uint8_t> rgba(160 * 160 * 4);
         for (auto& b : rgba) b = static_cast<uint8_t>(noise());
-        pictures.push_back(Texture::FromPixels(384, 384, std::move(rgba)));
+        pictures.push_back(Texture::FromPixels(160, 160, std::move(rgba)));
     }
     const fs::path path = savedpicture::PathFor("Crash", "picture");
     fs::create_directories(path.parent_path());
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(savedpicture::Write(*pictures[0], path));
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    fs::remove(path);
+    RecordProperty("oneSaveMicroseconds", static_cast<int>(oneSave.count()));
 
     std::mt19937 when(9);
     int present = 0, leftovers = 0;
@@ -144,7 +147,9 @@ TEST_F(SavedPictureTest, ASaveKilledAtAnyMomentNeverLeavesAHalfWrittenPicture) {
         if (child == 0) {
             for (unsigned i = 0;; ++i) savedpicture::Write(*pictures[i % 2], path);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(when)));
+        // Anywhere from before the first save to the middle of the third.
+        const auto spread = static_cast<int>(std::max<long long>(1000, 2.5 * static_cast<double>(oneSave.count())));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, spread)(when)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -161,7 +166,7 @@ TEST_F(SavedPictureTest, ASaveKilledAtAnyMomentNeverLeavesAHalfWrittenPicture) {
         EXPECT_TRUE(SamePixels(*back, *pictures[0]) || SamePixels(*back, *pictures[1]))
             << "run " << run << ": the saved picture is neither of the two";
     }
-    EXPECT_GT(present, kRuns / 2);
+    EXPECT_GT(present, kRuns / 4) << "too few kills came after a first save to show anything";
     RecordProperty("killsThatLeftATemporaryFile", leftovers);
 
     // The next save sweeps away what the interrupted ones left.

@@ -14,6 +14,7 @@ namespace {
 
 constexpr float RIGHT_FILL_SPEED = 5;
 constexpr float WRONG_FILL_SPEED = 10;
+constexpr float VOICE_DELAY = 0.35f;  // the words follow the sound
 constexpr engine::Color CHOSEN{0, 0, 0, 1}, NOT_CHOSEN{1, 1, 1, 1};
 
 bool SameColour(engine::Color a, engine::Color b) { return engine::ToRgba8(a) == engine::ToRgba8(b); }
@@ -37,6 +38,8 @@ void ColorByNumberManager::Fields(engine::FieldVisitor& v) {
     v("_buttonParent", _buttonParent);
     v("correctAudio", correctAudio);
     v("incorrectAudio", incorrectAudio);
+    v("correctVoices", correctVoices);
+    v("incorrectVoices", incorrectVoices);
     v("selectAudio", selectAudio);
     v.Method("Choose", [this](int index) { Choose(index); });
 }
@@ -159,12 +162,14 @@ void ColorByNumberManager::OnTap() {
         _currentColors[a] = target->second;
         coloring->FillSpeed = RIGHT_FILL_SPEED;
         Say(correctAudio);
+        if (!correctVoices.empty()) StartRoutine(BalloonGameManager::DelayPlayAudio(correctVoices, VOICE_DELAY));
         OnCorrectColor.Raise();
     } else {
         // The area is filled again with the colour it has: it stays as it was.
         coloring->CurrentBrushData.BrushColor = _currentColors[a];
         coloring->FillSpeed = WRONG_FILL_SPEED;
         Say(incorrectAudio);
+        if (!incorrectVoices.empty()) StartRoutine(BalloonGameManager::DelayPlayAudio(incorrectVoices, VOICE_DELAY));
         OnIncorrectColor.Raise();
     }
 }

@@ -36,8 +36,9 @@ public:
     std::vector<Data> _colorData;
     std::shared_ptr<engine::TemplateAsset> _button;  // image, its first child the highlight, a text child
     engine::Ref<engine::SceneObject> _buttonParent;
-    // What the child hears: a right colour, a wrong one, a button pressed.
-    std::vector<std::shared_ptr<engine::AudioClip>> correctAudio, incorrectAudio, selectAudio;
+    // What the child hears: a right colour, a wrong one (a sound, then a few words), a button pressed.
+    std::vector<std::shared_ptr<engine::AudioClip>> correctAudio, incorrectAudio, correctVoices, incorrectVoices,
+        selectAudio;
 
     engine::Event<> OnCorrectColor, OnIncorrectColor, OnGameComplete;
 

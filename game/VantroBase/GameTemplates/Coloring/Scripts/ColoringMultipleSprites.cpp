@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VantroBase/GameTemplates/Coloring/Scripts/ColoringTouch.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/FilterTexture.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/SavedPicture.h"
 #include "engine/content/ComponentRegistry.h"
@@ -83,6 +84,10 @@ engine::Routine ColoringMultipleSprites::CoStart() {
     _border = border;
 
     if (restoreSavedPicture) Restore(SavePath());
+    auto* touch = GetComponent<ColoringTouch>();
+    if (!touch) touch = gameObject().AddComponent<ColoringTouch>();
+    touch->onDown = [this](engine::Vec2 screen) { PointerDown(screen); };
+    touch->onUp = [this](engine::Vec2) { PointerUp(); };
     SetIsBucketColoring(_isBucketColoring);
     Loaded = true;
 }
@@ -107,9 +112,9 @@ void ColoringMultipleSprites::StartBucketFill(int area, engine::Vec2 pixel) {
     _areas.StartFill(area, pixel, FillTimeFor(area, pixel), engine::ToRgba8(CurrentBrushData.BrushColor));
 }
 
-void ColoringMultipleSprites::OnPointerDown(engine::PointerEventData& e) {
+void ColoringMultipleSprites::PointerDown(engine::Vec2 screen) {
     if (!Loaded || !_paintLayer) return;
-    const engine::Vec2 pixel = _paintLayer->ScreenToPixel(e.position);
+    const engine::Vec2 pixel = _paintLayer->ScreenToPixel(screen);
     const int area = _areas.AreaAt(pixel);
     if (area < 0) return;  // a line or the outside: nothing to colour
     OnPointerDown.Raise(_paintLayer.get());
@@ -128,7 +133,7 @@ void ColoringMultipleSprites::OnPointerDown(engine::PointerEventData& e) {
     _paintLayer->inputEnabled = true;
 }
 
-void ColoringMultipleSprites::OnPointerUp(engine::PointerEventData&) {
+void ColoringMultipleSprites::PointerUp() {
     if (!Loaded || !_paintLayer) return;
     OnPointerUp.Raise(_paintLayer.get());
     if (_isBucketColoring || _strokeArea < 0) return;

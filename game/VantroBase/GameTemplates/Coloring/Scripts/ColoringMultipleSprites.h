@@ -15,7 +15,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/input/PointerEvents.h"
 #include "engine/paint/PaintLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -25,9 +24,7 @@ namespace VantroBase::GameTemplates::Coloring {
 
 class FilterTexture;
 
-class ColoringMultipleSprites : public engine::Component,
-                                public engine::PointerDownListener,
-                                public engine::PointerUpListener {
+class ColoringMultipleSprites : public engine::Component {
 public:
     TOBBI_COMPONENT(ColoringMultipleSprites)
 
@@ -57,8 +54,9 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
-    void OnPointerDown(engine::PointerEventData& e) override;
-    void OnPointerUp(engine::PointerEventData& e) override;
+    // A touch at a screen point (origin bottom-left) and its release, as the picture's touch passes them on.
+    void PointerDown(engine::Vec2 screen);
+    void PointerUp();
 
     // Every area in `col` at once; fills under way stop first, so none paints over it afterwards.
     void FillAllParts(engine::Color col);
