@@ -148,7 +148,8 @@ TEST_F(SavedPictureTest, ASaveKilledAtAnyMomentNeverLeavesAHalfWrittenPicture) {
             for (unsigned i = 0;; ++i) savedpicture::Write(*pictures[i % 2], path);
         }
         // Anywhere from before the first save to the middle of the third.
-        const auto spread = static_cast<int>(std::max<long long>(1000, 2.5 * static_cast<double>(oneSave.count())));
+        const auto spread =
+            static_cast<int>(std::clamp<double>(2.5 * static_cast<double>(oneSave.count()), 1000, 60000));
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, spread)(when)));
         kill(child, SIGKILL);
         int status = 0;

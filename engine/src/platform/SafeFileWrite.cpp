@@ -81,12 +81,6 @@ std::string WriteRegularFile(const std::filesystem::path& path, std::span<const 
     if (fd < 0) return why;
     bool ok = WriteAll(fd, bytes);
     if (!ok) why = Reason();
-    // On the disk before the rename makes it the file: after a power cut the name then holds the
-    // old bytes or the new ones, never an empty file.
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        why = Reason();
-    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         why = Reason();
