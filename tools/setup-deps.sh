@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libpng-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri
-  librsvg2-bin flite sox fonts-comic-neue
+  librsvg2-bin flite sox fonts-comic-neue python3-numpy python3-pil
   xvfb xauth
 )
 if [ "${1:-}" = fuzz ]; then
