@@ -10,6 +10,7 @@
 
 #include "VantroBase/GameTemplates/Coloring/Scripts/BrushData.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColouringAreas.h"
+#include "VantroBase/GameTemplates/Coloring/Scripts/FilterTexture.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -21,8 +22,6 @@
 #include "engine/render/Texture.h"
 
 namespace VantroBase::GameTemplates::Coloring {
-
-class FilterTexture;
 
 class ColoringMultipleSprites : public engine::Component {
 public:
