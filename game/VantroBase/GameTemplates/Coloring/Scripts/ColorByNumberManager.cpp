@@ -1,6 +1,8 @@
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColorByNumberManager.h"
 
+
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColoringManager.h"
+#include "VantroBase/GameTemplates/Coloring/Scripts/ColouringAreas.h"
 #include "balloons/core/BalloonGameManager.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Fields.h"
@@ -16,6 +18,8 @@ constexpr float RIGHT_FILL_SPEED = 5;
 constexpr float WRONG_FILL_SPEED = 10;
 constexpr float VOICE_DELAY = 0.35f;  // the words follow the sound
 constexpr engine::Color CHOSEN{0, 0, 0, 1}, NOT_CHOSEN{1, 1, 1, 1};
+
+std::string Hex(engine::Color c) { return HexOf(engine::ToRgba8(c)); }
 
 bool SameColour(engine::Color a, engine::Color b) { return engine::ToRgba8(a) == engine::ToRgba8(b); }
 
@@ -56,6 +60,8 @@ void ColorByNumberManager::RuntimeState(engine::StateWriter& w) const {
     w.Count("areasColoured", coloured);
     for (size_t i = 0; i < _buttons.size(); ++i)
         if (_buttons[i]) w.Text("button_" + std::to_string(i), _buttons[i]->Path());
+    for (size_t i = 0; i < _colorData.size(); ++i) w.Text("buttonColour_" + std::to_string(i), Hex(_colorData[i].Color));
+    for (const auto& [area, target] : _targetColors) w.Text("target_" + std::to_string(area), Hex(target));
 }
 
 void ColorByNumberManager::OnCreate() {
@@ -113,6 +119,11 @@ void ColorByNumberManager::OnDestroy() {
     for (const auto& button : _buttons)
         if (button) engine().Destroy(button.get());
     _buttons.clear();
+}
+
+void ColorByNumberManager::OnUpdate() {
+    // The drawing finds its areas on its first frame; the areas' colours follow as soon as it has.
+    if (!_targetsResolved) ResolveTargets();
 }
 
 engine::SceneObject* ColorByNumberManager::Button(int index) const {

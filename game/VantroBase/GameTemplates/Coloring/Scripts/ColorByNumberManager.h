@@ -46,6 +46,7 @@ public:
     void RuntimeState(engine::StateWriter& w) const override;
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
     // Chooses colour `index` as a press on its button does.

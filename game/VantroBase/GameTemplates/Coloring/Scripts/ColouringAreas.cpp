@@ -9,6 +9,12 @@
 
 namespace VantroBase::GameTemplates::Coloring {
 
+std::string HexOf(engine::Rgba8 c) {
+    char text[10];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
+    return text;
+}
+
 std::shared_ptr<engine::Texture> ColouringAreas::DrawingPixels(const engine::Sprite& sprite) {
     const engine::Texture& t = *sprite.texture;
     if (sprite.rect == engine::PixelRect{0, 0, t.Width(), t.Height()}) return sprite.texture;
@@ -135,10 +141,7 @@ engine::Rgba8 ColouringAreas::ColourOf(int area, const engine::PaintLayer& layer
 void ColouringAreas::WriteAreas(engine::StateWriter& w, const engine::PaintLayer& layer) const {
     for (int k = 0; k < Count(); ++k) {
         w.Point("area_" + std::to_string(k), WorldPoint(k, layer));
-        const engine::Rgba8 c = ColourOf(k, layer);
-        char hex[10];
-        std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
-        w.Text("areaColour_" + std::to_string(k), hex);
+        w.Text("areaColour_" + std::to_string(k), HexOf(ColourOf(k, layer)));
     }
 }
 

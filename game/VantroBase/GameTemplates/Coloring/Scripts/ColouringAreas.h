@@ -5,6 +5,7 @@
 // the drawing; fills write only the area's own pixels, so lines and neighbours stay as they are.
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,6 +17,9 @@
 #include "engine/render/Texture.h"
 
 namespace VantroBase::GameTemplates::Coloring {
+
+// "#rrggbbaa", as the driver's tree shows colours.
+std::string HexOf(engine::Rgba8 c);
 
 class ColouringAreas {
 public:

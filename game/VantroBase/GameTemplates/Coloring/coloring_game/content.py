@@ -68,7 +68,7 @@ def _tool(game, name, picture, top, size, method, highlight=False):
         children.insert(0, obj("Highlight", rect(size=(size + 30, size + 30)),
                                image(f"{game.key}/ring.png", color="#5A3E8C", raycast=False), active=False))
     b = button(name, f"{game.key}/tool.png", (40, -top), (size, size), anchor=(0, 1),
-               calls=[call(game.name, "ColoringGameManager", method)])
+               calls=[call(".", "ColoringGameManager", method)])
     b["children"] = children
     return b
 
