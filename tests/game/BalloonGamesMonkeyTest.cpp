@@ -77,7 +77,10 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
     RecordProperty("peakObjects", static_cast<int>(peak));
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes"),
+INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
+                         ::testing::Values("Themed Balloons", "Memory Boxes",
+                                           "Coloring Game",
+                                           "Colour By Number"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)

@@ -60,7 +60,7 @@ def _picture(game, index, code):
             name = f"Number{number}_{k}"
             names.append(f"Drawing/{name}")
             # The number sits on the area's marker, over the paint and the lines.
-            markers.append(obj(name, comp("WorldText", text=str(number), fontSize=0.42, color="#5A3E8C",
+            markers.append(obj(name, comp("WorldText", text=str(number), fontSize=0.5, color="#3A2A5C",
                                           sortingLayerName="Midground", sortingOrder=20),
                                position=[area["local"][0], area["local"][1], 0]))
         data.append({"Color": colour, "Number": str(number), "ColorAreas": names})
