@@ -1,14 +1,17 @@
 // Region colouring and colour by number on small drawings: a tap fills its own area and no
 // neighbour, lines and outlines take no paint, clear stops fills under way, seeds on a line find
 // their area and two in one area merge, saving writes the picture (and restoring puts it back into
-// the paint, where it can be coloured again), and colour by number's judging, fill limit and one
-// completion.
+// the paint, where it can be coloured again), colour by number's judging, fill limit and one
+// completion, and the colouring game's manager when its pictures are missing.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "TestWorld.h"
+#include "app/AppSetup.h"
+#include "app/PluginManager.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColorByNumberManager.h"
+#include "VantroBase/GameTemplates/Coloring/Scripts/ColoringGameManager.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColoringManager.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColoringMultipleSprites.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/SavedPicture.h"
@@ -305,4 +308,40 @@ TEST_F(ColorByNumberTest, AMarkerOnALineStillGivesItsAreaSoThePictureCanBeFinish
     for (int c = 3; c < 5; ++c) Tap(game, c);
     RunFor(1);
     EXPECT_EQ(complete, 1);
+}
+
+// --- the colouring game's manager without a picture -----------------------------------------------
+
+namespace {
+
+class ColoringGameManagerTest : public TestWorld {};
+
+}  // namespace
+
+TEST_F(ColoringGameManagerTest, MissingPicturesAreNamedTheNextIsTriedOnceAndTheButtonsWaitForAPicture) {
+    ASSERT_TRUE(app::SetUpContent(E()));
+    E().scenes().LoadSceneAsync(0);
+    RunFor(4);
+    ASSERT_NE(PluginManager::Instance, nullptr);
+    logs.clear();
+
+    SceneObject* root = Make("Game");
+    auto* manager = root->AddComponent<ColoringGameManager>();
+    manager->pictureAddress = "/NoSuchPicture_{0}";
+    manager->totalPrefabs = 5;
+    // Before any picture is there the eraser, clear and done find nothing to work on, and say nothing.
+    manager->SelectEraser();
+    manager->OnDeleteButtonClick();
+    EXPECT_EQ(manager->Coloring(), nullptr);
+    RunFor(1);
+    EXPECT_EQ(CountLogged("no picture at /NoSuchPicture_"), 2) << "the missing one and the next one, named";
+    EXPECT_EQ(CountLogged("trying the next one"), 1);
+    EXPECT_EQ(manager->Coloring(), nullptr);
+    manager->SelectEraser();
+    manager->OnDeleteButtonClick();
+    EXPECT_EQ(ColoringGameManager::Instance.get(), manager);
+
+    E().Destroy(root);
+    Frames(1);
+    EXPECT_FALSE(ColoringGameManager::Instance) << "a destroyed manager is no longer registered";
 }
