@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ControlSession.h"
 #include "GridNavigation.h"
@@ -127,9 +129,18 @@ TEST_F(ColoringGamesPlayTest, ColouringGamePaintsOneAreaErasesClearsSavesOnDoneA
     game.Send("logs");
     game.Send("sounds");
     ASSERT_TRUE(game.Send("tap-object " + canvas + "DoneButton")["ok"]);
-    game.Send("step 1");
-    const std::string saved = SavedFile(game.Send("logs")["lines"]);
-    ASSERT_FALSE(saved.empty()) << "no 'File saved at' line";
+    // The picture is written on a worker while the frames go on, in real time: a few frames at a
+    // time until it is there.
+    std::string saved, seen;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (saved.empty() && std::chrono::steady_clock::now() < giveUp) {
+        game.Send("frames 3");
+        const json lines = game.Send("logs")["lines"];
+        seen += lines.dump();
+        saved = SavedFile(lines);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(saved.empty()) << "no 'File saved at' line: " << seen.substr(0, 3000);
     EXPECT_EQ(fs::path(saved).parent_path().parent_path(), dir / "data" / "SaveFiles");
     EXPECT_GE(Count(game.Send("sounds")["sounds"], "/victory/"), 1);
     const auto file = engine::Texture::LoadPng(saved);

@@ -3,9 +3,11 @@
 // their area and two in one area merge, saving writes the picture (and restoring puts it back into
 // the paint, where it can be coloured again), colour by number's judging, fill limit and one
 // completion, and the colouring game's manager when its pictures are missing.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "TestWorld.h"
 #include "app/AppSetup.h"
@@ -150,7 +152,10 @@ TEST_F(ColoringTest, SavingWritesThePictureAndRestoringPutsItIntoThePaintWhereIt
         RunFor(0.4);
         picture->SaveTexture();
         EXPECT_TRUE(picture->IsSaving());
-        Frames(5);
+        for (int i = 0; i < 1000 && picture->IsSaving(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker writes meanwhile
+        }
         ASSERT_FALSE(picture->IsSaving());
         const fs::path file = dataDir / "data" / "SaveFiles" / "three_areas" / "owl.png";
         EXPECT_EQ(picture->LastSavedFile(), savedpicture::PathFor("three_areas", "owl").string());

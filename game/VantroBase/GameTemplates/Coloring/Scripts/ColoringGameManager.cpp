@@ -1,6 +1,7 @@
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColoringGameManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColoringMultipleSprites.h"
@@ -13,7 +14,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/StaticState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -28,7 +28,7 @@ constexpr float CELEBRATION_WAIT = 1;
 constexpr float SHRINK_TIME = 0.5f;
 constexpr float AFTER_SHRINK_WAIT = 0.4f;
 // A save runs one area a frame; the picture waits for it, but never for ever.
-constexpr float SAVE_WAIT_LIMIT = 5;
+constexpr int SAVE_WAIT_LIMIT = 5;  // seconds
 
 void ShowHighlight(engine::SceneObject* entry, bool show) {
     if (entry && !entry->children().empty()) entry->children().front()->SetActive(show);
@@ -231,10 +231,12 @@ engine::Routine ColoringGameManager::GameCompleteMethod() {
         });
     }
     co_await engine::Seconds(AFTER_SHRINK_WAIT);
+    // The save writes on a worker; the picture stays until it is done, but never for ever (the
+    // limit is in wall-clock time, which a stalled disk takes, not in frames).
     const engine::Ref<ColoringMultipleSprites> coloring = _coloringManger;
-    const double waitedFrom = engine::Time::time();
-    engine::Until saved([coloring, waitedFrom] {
-        return !coloring || !coloring->IsSaving() || engine::Time::time() - waitedFrom > SAVE_WAIT_LIMIT;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(SAVE_WAIT_LIMIT);
+    engine::Until saved([coloring, giveUp] {
+        return !coloring || !coloring->IsSaving() || std::chrono::steady_clock::now() > giveUp;
     });
     co_await saved;
 

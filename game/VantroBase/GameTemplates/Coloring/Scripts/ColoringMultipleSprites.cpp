@@ -1,7 +1,9 @@
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColoringMultipleSprites.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColoringTouch.h"
 #include "VantroBase/GameTemplates/Coloring/Scripts/FilterTexture.h"
@@ -167,15 +169,21 @@ void ColoringMultipleSprites::SaveTexture() {
 }
 
 engine::Routine ColoringMultipleSprites::CoSave(std::string path) {
-    engine::Texture canvas(_drawing->Width(), _drawing->Height());
+    auto canvas = std::make_shared<engine::Texture>(_drawing->Width(), _drawing->Height());
     // One area a frame, so a picture of many areas never stalls a frame.
     for (int k = 0; k < _areas.Count(); ++k) {
         if (!_paintLayer || !_paintLayer->Canvas()) break;
-        savedpicture::ClaimArea(canvas, *_paintLayer->Canvas(), _areas.Spans(k));
+        savedpicture::ClaimArea(*canvas, *_paintLayer->Canvas(), _areas.Spans(k));
         co_await engine::NextFrame();
     }
-    if (BorderTexture && BorderTexture->texture) savedpicture::LayOutlines(canvas, *BorderTexture->texture);
-    if (savedpicture::Write(canvas, path)) _lastSavedFile = path;
+    if (BorderTexture && BorderTexture->texture) savedpicture::LayOutlines(*canvas, *BorderTexture->texture);
+    // Encoding a page takes a good part of a second's frames: it goes to a worker, and the frame
+    // loop carries on while it runs.
+    auto written = std::make_shared<std::future<std::string>>(
+        std::async(std::launch::async, [canvas, path] { return savedpicture::WriteFile(*canvas, path); }));
+    engine::Until done([written] { return written->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    co_await done;
+    if (savedpicture::Report(written->get(), path)) _lastSavedFile = path;
     _saving = false;
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SafeFile.h"
 
 namespace VantroBase::GameTemplates::Coloring::savedpicture {
 namespace fs = std::filesystem;
@@ -90,19 +92,28 @@ void ClearLeftovers(const fs::path& path) {
 
 }  // namespace
 
-bool Write(const engine::Texture& picture, const fs::path& path) {
-    if (path.empty()) return false;
+std::string WriteFile(const engine::Texture& picture, const fs::path& path) {
+    if (path.empty()) return "no file name";
+    if (picture.Width() == 0 || picture.Height() == 0) return "the picture is empty";
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (ec) {
-        engine::log::Error("Saved picture: cannot make the folder " + path.parent_path().string() + ": " + ec.message());
+    if (ec) return "cannot make the folder " + path.parent_path().string() + ": " + ec.message();
+    ClearLeftovers(path);
+    const std::vector<uint8_t> png = picture.EncodePng();
+    if (png.empty()) return "the picture could not be encoded";
+    return engine::WriteRegularFile(path, png);
+}
+
+bool Report(const std::string& problem, const fs::path& path) {
+    if (!problem.empty()) {
+        engine::log::Error("Saved picture: cannot write " + path.string() + ": " + problem);
         return false;
     }
-    ClearLeftovers(path);
-    if (!picture.SavePng(path)) return false;  // the reason is in the log already
     engine::log::Info("File saved at: " + path.string());
     return true;
 }
+
+bool Write(const engine::Texture& picture, const fs::path& path) { return Report(WriteFile(picture, path), path); }
 
 std::shared_ptr<engine::Texture> Read(const fs::path& path) {
     std::error_code ec;

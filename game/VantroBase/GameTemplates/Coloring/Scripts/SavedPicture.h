@@ -35,8 +35,13 @@ void ClaimArea(engine::Texture& canvas, const engine::Texture& paint, std::span<
 void LayOutlines(engine::Texture& canvas, const engine::Texture& outlines);
 
 // Writes `picture` to `path` (its folder made when missing) through a temporary file and a rename,
-// clearing temporaries an interrupted save of the same file left behind. Logs "File saved at: "
-// and the path only when the file was written; otherwise an error line and false.
+// clearing temporaries an interrupted save of the same file left behind. Returns why it could not,
+// or "" when the file was written. Touches no log, so it may run on a worker thread while the
+// frame goes on (the encoder speaks only when it runs out of memory).
+std::string WriteFile(const engine::Texture& picture, const std::filesystem::path& path);
+// WriteFile and its outcome in the log: "File saved at: " and the path only when the file was
+// written, otherwise an error line; true when it was.
+bool Report(const std::string& problem, const std::filesystem::path& path);
 bool Write(const engine::Texture& picture, const std::filesystem::path& path);
 // The saved picture at `path`, or nullptr: "Save file not found" when there is none, an error line
 // when it cannot be decoded.
