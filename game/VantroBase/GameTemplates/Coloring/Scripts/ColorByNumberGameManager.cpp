@@ -1,6 +1,7 @@
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColorByNumberGameManager.h"
 
 #include "VantroBase/GameTemplates/Coloring/Scripts/ColorByNumberManager.h"
+#include "VantroBase/GameTemplates/Coloring/Scripts/ColoringManager.h"
 #include "balloons/core/BalloonGameManager.h"
 #include "balloons/core/RandomFromListGetter.h"
 #include "engine/anim/Tween.h"
@@ -74,6 +75,9 @@ engine::Routine ColorByNumberGameManager::NextPicture() {
 
 engine::Routine ColorByNumberGameManager::Celebrate() {
     ++_celebrations;
+    // The finished picture takes no more taps while it is celebrated.
+    if (_current)
+        if (ColoringManager* coloring = _current->Coloring()) coloring->SetEnabled(false);
     BalloonGameManager::PlayLevelCompleteAudio();
     if (!completeVoices.empty()) StartRoutine(BalloonGameManager::DelayPlayAudio(completeVoices, 0.5f));
     GameScreenHandler::VictoryAnim();
