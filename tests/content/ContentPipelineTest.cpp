@@ -120,6 +120,9 @@ TEST_F(ContentPipelineTest, EveryEntryIsWellFormedAndListedOnce) {
                 EXPECT_GE(v.get<double>(), 0.0);
                 EXPECT_LE(v.get<double>(), 1.0);
             }
+        } else if (path.starts_with("Assets/Json/")) {
+            EXPECT_EQ(a.value("label", ""), "Json");
+            EXPECT_EQ(a.value("kind", ""), "text");
         } else {
             EXPECT_TRUE(path.starts_with("Assets/Audios/"));
             EXPECT_EQ(a.value("label", ""), "Audios");
@@ -137,6 +140,8 @@ TEST_F(ContentPipelineTest, EveryListedFileIsThereInItsFormat) {
             ASSERT_TRUE(size.ok) << "not a PNG";
             EXPECT_GT(size.width, 0u);
             EXPECT_GT(size.height, 0u);
+        } else if (a.value("kind", "") == "text") {
+            EXPECT_TRUE(json::accept(ReadFile(file))) << "not JSON";
         } else {
             const AudioFormat format = ReadAudioFormat(file);
             ASSERT_TRUE(format.ok) << "neither Ogg Vorbis nor WAV";

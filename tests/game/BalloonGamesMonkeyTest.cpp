@@ -79,6 +79,7 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
 
 INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
                          ::testing::Values("Themed Balloons", "Memory Boxes",
+                                           "Pop Coloring",
                                            "Coloring Game",
                                            "Colour By Number"),
                          [](const auto& info) {

@@ -92,7 +92,7 @@ TEST_P(DamagedContentTest, TheScenesLoadWithOneLinePerGapAndAGameStillOpens) {
     ASSERT_EQ(ActiveScene(), 1);
 
     ASSERT_TRUE(Run("tap-object HomeView/Zoom/PlayButton"));
-    ASSERT_TRUE(Run("step 7"));
+    ASSERT_TRUE(Run("step 14"));  // a first showing scrolls through every game once
     // The grid's tiles are made when the grid first shows.
     EXPECT_EQ(CountLogged(std::string(d.asset) + "' was not found; left empty") +
                   CountLogged(std::string(d.asset) + "\" cannot be loaded; left empty") +

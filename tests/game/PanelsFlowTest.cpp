@@ -128,7 +128,7 @@ TEST_F(PanelsFlowTest, RateUsBringsInTheGateOverItsBackdropOnceTheDialogHasLeft)
     ASSERT_TRUE(game.Ok());
     game.Send("step 5");
     ASSERT_TRUE(game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]);
-    game.Send("step 7");
+    game.Send("step 14");  // a first showing scrolls through every game once
     for (int visit = 1; visit <= 5; ++visit) {
         ASSERT_TRUE(game.Send("tap-object SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport/Content/Tile0")["ok"]);
         game.Send("step 3.5");

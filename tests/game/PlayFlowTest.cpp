@@ -49,7 +49,7 @@ TEST_F(PlayFlowTest, AChildPlaysThroughTheFirstGamesAndComesBack) {
 
     // Play brings in the grid; the letters tile opens its game.
     ASSERT_TRUE(game.Send("tap-object HomeView/Zoom/PlayButton")["ok"]);
-    game.Send("step 7");
+    game.Send("step 14");  // a first showing scrolls through every game once
     ASSERT_TRUE(game.Send("tap-object " + kTiles + "1")["ok"]);
     game.Send("step 3.5");
     EXPECT_EQ(game.Send("scene")["scenes"][0]["index"], 2);

@@ -150,7 +150,7 @@ TEST_F(InstallTest, PutsTheProgramContentAndDesktopFilesInTheirStandardPlaces) {
 TEST_F(InstallTest, TheInstalledProgramFindsItsContentAndOpensAGame) {
     // Started from elsewhere, the way a menu starts it.
     const fs::path script = dir / "play.txt";
-    std::ofstream(script) << "step 5\nscene\ntap-object HomeView/Zoom/PlayButton\nstep 7\n"
+    std::ofstream(script) << "step 5\nscene\ntap-object HomeView/Zoom/PlayButton\nstep 14\n"
                              "tap-object SelectionView/SelectionCanvas/GridArea/ScrollView/Viewport/Content/Tile1\nstep 3.5\n"
                              "scene\nevents\nlogs\n";
     const int status = RunProgram({(prefix / "bin/tobbi-mini").string(), "--headless", "--seed", "3", "--data-dir",
