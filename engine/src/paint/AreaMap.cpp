@@ -118,8 +118,9 @@ void RedAbove(const uint8_t* row, int width, int threshold, uint64_t* bits) {
 
 int ThreadCount(const AreaFindOptions& options, int height) {
     int n = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
-    // Bands under 64 rows cost more to start than they save.
-    return std::clamp(std::min(n, height / 64), 1, 64);
+    // Reading the picture is bound by memory more than by the processor, and a busy machine may
+    // keep a thread waiting: bands of at least 256 rows keep each thread's start worth its while.
+    return std::clamp(std::min(n, height / 256), 1, 64);
 }
 
 }  // namespace
