@@ -201,6 +201,7 @@ TEST_F(ColoringGamesPlayTest, ColourByNumberFillsRightColoursRefusesWrongOnesAnd
         game.Send("step 0.6");
         EXPECT_EQ(State(game, drawing, "ColoringManager")["areaColour_" + std::to_string(k)], target) << "area " << k;
     }
+    game.Send("step 1.5");  // the last fills (a big area spreads for a while) come to an end
     sounds = game.Send("sounds")["sounds"];
     EXPECT_EQ(Count(sounds, "common/right"), count);
     EXPECT_GE(Count(sounds, "/victory/"), 1);
