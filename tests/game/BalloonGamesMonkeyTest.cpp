@@ -108,7 +108,17 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
-                         ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop", "Join The Dots", "Pop Coloring", "Wash", "Tongs", "Shadow Match", "Puzzle Pop"),
+                         ::testing::Values("Themed Balloons",
+                                           "Memory Boxes",
+                                           "Trace To Pop",
+                                           "Join The Dots",
+                                           "Pop Coloring",
+                                           "Wash",
+                                           "Tongs",
+                                           "Shadow Match",
+                                           "Puzzle Pop",
+                                           "Coloring Game",
+                                           "Colour By Number"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)

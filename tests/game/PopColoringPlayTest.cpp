@@ -122,7 +122,9 @@ TEST_F(PopColoringPlayTest, APoppedBalloonLeavesItsColourUnderDarkLinesAndDoneBr
             if (!o.value("path", "").ends_with("/SplashBalloon") || !o.contains("screenRect")) continue;
             const json& r = o["screenRect"];
             const double x = r["x"].get<double>() + r["w"].get<double>() / 2, y = r["y"].get<double>() + r["h"].get<double>() / 2;
-            if (!picture->WhiteAround(x, y)) continue;
+            // The game looks for the picture around the balloon's knot (the foot of its rectangle).
+            const double knot = r["y"].get<double>() + r["h"].get<double>();
+            if (!picture->WhiteAround(x, y) || knot > picture->rect.y + picture->rect.h - 40) continue;
             for (const json& c : o["components"])
                 if (c.value("type", "") == "BalloonSplashHandler") colour = c["fields"]["balloonEffectColor"];
             tx = x, ty = y;
