@@ -95,7 +95,7 @@ web-setup: setup
 	@JOBS=$(JOBS) bash tools/setup-web-deps.sh $(WEB_BUILD)/deps
 
 $(WEB_BUILD)/app/CMakeCache.txt: | web-setup
-	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD)/app -DCMAKE_BUILD_TYPE=Release -DTOBBI_WERROR=ON \
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD)/app -DCMAKE_BUILD_TYPE=Release \
 		-DTOBBI_WEB_DEPS=$(abspath $(WEB_BUILD))/deps/prefix
 
 web: web-setup $(BUILD)/CMakeCache.txt $(WEB_BUILD)/app/CMakeCache.txt

@@ -69,31 +69,38 @@ fetch() {
   echo "$dir"
 }
 
+# Runs a build step of library NAME with its output in a log; on failure shows the log's end.
+logged() {
+  local name="$1"; shift
+  "$@" >>"$deps/obj-$name.log" 2>&1 || { tail -n 30 "$deps/obj-$name.log" >&2; exit 1; }
+}
+
 cmake_lib() {
   local name="$1"; shift
   local dir
   dir="$(fetch "$name")"
   echo "Building $name for the web ($(basename "$dir"))"
-  rm -rf "$deps/obj/$name"
-  emcmake cmake -S "$dir" -B "$deps/obj/$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@" >"$deps/obj-$name.log" 2>&1 \
-    || { tail -n 30 "$deps/obj-$name.log" >&2; exit 1; }
-  cmake --build "$deps/obj/$name" -j "$jobs" >>"$deps/obj-$name.log" 2>&1 \
-    && cmake --install "$deps/obj/$name" >>"$deps/obj-$name.log" 2>&1 \
-    || { tail -n 30 "$deps/obj-$name.log" >&2; exit 1; }
+  rm -rf "$deps/obj/$name" "$deps/obj-$name.log"
+  logged "$name" emcmake cmake -S "$dir" -B "$deps/obj/$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
+  logged "$name" cmake --build "$deps/obj/$name" -j "$jobs"
+  logged "$name" cmake --install "$deps/obj/$name"
   touch "$deps/stamps/$name"
 }
 
+# A configure script's build, in a copy of the source (timestamps kept, so automake is not rerun).
 autotools_lib() {
   local name="$1"; shift
   local dir
   dir="$(fetch "$name")"
   echo "Building $name for the web ($(basename "$dir"))"
-  rm -rf "$deps/obj/$name" && mkdir -p "$deps/obj" && cp -a "$dir" "$deps/obj/$name"
-  (cd "$deps/obj/$name" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" emconfigure ./configure --prefix="$prefix" \
-    --disable-shared --enable-static "$@" && emmake make -j "$jobs" && emmake make install) \
-    >"$deps/obj-$name.log" 2>&1 || { tail -n 30 "$deps/obj-$name.log" >&2; exit 1; }
+  rm -rf "$deps/obj/$name" "$deps/obj-$name.log" && mkdir -p "$deps/obj" && cp -a "$dir" "$deps/obj/$name"
+  cd "$deps/obj/$name"
+  logged "$name" env PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" emconfigure ./configure --prefix="$prefix" "$@"
+  logged "$name" emmake make -j "$jobs"
+  logged "$name" emmake make install
+  cd "$root"
   touch "$deps/stamps/$name"
 }
 
@@ -101,26 +108,19 @@ build() {
   local name="$1"
   [ -f "$deps/stamps/$name" ] && return 0
   case "$name" in
-    zlib)
-      local dir
-      dir="$(fetch zlib)"
-      echo "Building zlib for the web ($(basename "$dir"))"
-      rm -rf "$deps/obj/zlib" && mkdir -p "$deps/obj" && cp -a "$dir" "$deps/obj/zlib"
-      (cd "$deps/obj/zlib" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a \
-        && emmake make install) >"$deps/obj-zlib.log" 2>&1 || { tail -n 30 "$deps/obj-zlib.log" >&2; exit 1; }
-      touch "$deps/stamps/zlib"
-      ;;
+    zlib) autotools_lib zlib --static ;;
     libpng1.6)
       cmake_lib libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
         -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DSKIP_INSTALL_PROGRAMS=ON \
         -DSKIP_INSTALL_EXECUTABLES=ON
       ;;
     freetype)
-      cmake_lib freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-        -DFT_DISABLE_BROTLI=ON
+      # Our zlib, not FreeType's own copy of it, whose symbols would clash with it at link time.
+      cmake_lib freetype -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
       ;;
-    libogg) autotools_lib libogg ;;
-    libvorbis) OGG_CFLAGS="-I$prefix/include" OGG_LIBS="-L$prefix/lib -logg" autotools_lib libvorbis ;;
+    libogg) autotools_lib libogg --disable-shared --enable-static ;;
+    libvorbis) OGG_CFLAGS="-I$prefix/include" OGG_LIBS="-L$prefix/lib -logg" autotools_lib libvorbis --disable-shared --enable-static ;;
     libsdl2)
       cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=OFF \
         -DSDL_THREADS=OFF

@@ -96,3 +96,20 @@ Module['preRun'].push(function () {
   });
   Module['syncData'] = sync;
 });
+
+// Browsers keep sound off until the first touch. SDL hands its audio context here to be resumed at
+// the first touch, click or key press (the SDL sources expect this helper from a newer toolchain).
+function autoResumeAudioContext(context, elements) {
+  var targets = elements || [document, document.getElementById('canvas')];
+  var resume = function () {
+    if (context.state === 'suspended') context.resume();
+    if (context.state === 'running' || context.state === 'closed') {
+      ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend'].forEach(function (type) {
+        targets.forEach(function (t) { if (t) t.removeEventListener(type, resume, true); });
+      });
+    }
+  };
+  ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend'].forEach(function (type) {
+    targets.forEach(function (t) { if (t) t.addEventListener(type, resume, true); });
+  });
+}

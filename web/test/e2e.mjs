@@ -41,7 +41,7 @@ function serve(dir) {
 }
 
 async function query(page, line) {
-  const text = await page.evaluate((l) => (window.Module && window.Module._tobbi_query)
+  const text = await page.evaluate((l) => (window.Module && window.Module.calledRun)
     ? window.Module.ccall('tobbi_query', 'string', ['string'], [l]) : '{"ok":false}', line);
   return JSON.parse(text);
 }
@@ -82,7 +82,12 @@ try {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  const consoleLines = [];
+  page.on('console', (m) => {
+    consoleLines.push(m.type() + ': ' + m.text());
+    if (m.type() === 'error') problems.push('console: ' + m.text());
+  });
+  report.console = consoleLines;
 
   // 1. The home view: its play button is on screen and the start-up scene has given way.
   await page.goto(url, { waitUntil: 'load' });
