@@ -10,6 +10,7 @@ Prints the sizes of what the page fetches before the home view is shown.
 """
 
 import fnmatch
+import gzip
 import hashlib
 import json
 import shutil
@@ -85,8 +86,10 @@ def main(argv: list[str]) -> int:
     worker = worker.replace("/*VERSION*/", version.hexdigest()[:12]).replace("/*FILES*/[]", json.dumps(["./"] + static))
     (out / "sw.js").write_text(worker, encoding="utf-8")
 
-    before_home = sum((out / n).stat().st_size for n in ("index.html", "tobbi-mini.js", "tobbi-mini.wasm"))
-    before_home += packs["first"]["bytes"]
+    first_screens = ["index.html", "tobbi-mini.js", "tobbi-mini.wasm", packs["first"]["url"]]
+    before_home = sum((out / n).stat().st_size for n in first_screens)
+    # What a server that compresses its answers (most do) sends for the same files.
+    before_home_gzip = sum(len(gzip.compress((out / n).read_bytes(), 6)) for n in first_screens)
     report = {
         "page_bytes": (out / "index.html").stat().st_size,
         "script_bytes": (out / "tobbi-mini.js").stat().st_size,
@@ -96,6 +99,7 @@ def main(argv: list[str]) -> int:
         "rest_content_bytes": packs["rest"]["bytes"],
         "rest_content_files": len(packs["rest"]["files"]),
         "bytes_before_home": before_home,
+        "bytes_before_home_gzip": before_home_gzip,
     }
     (out / "sizes.json").write_text(json.dumps(report, indent=2) + "\n", encoding="utf-8")
     print("web: " + ", ".join(f"{k} {v}" for k, v in report.items()))

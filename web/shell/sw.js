@@ -4,7 +4,9 @@ const CACHE = 'tobbi-mini-/*VERSION*/';
 const FILES = /*FILES*/[];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // The page has just fetched these: the browser's own cache gives them without a second download.
+  const requests = FILES.map((f) => new Request(f, { cache: 'force-cache' }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -113,3 +113,8 @@ function autoResumeAudioContext(context, elements) {
     targets.forEach(function (t) { if (t) t.addEventListener(type, resume, true); });
   });
 }
+
+// SDL's sound output calls its C callback through this helper of a newer toolchain.
+function dynCall(signature, pointer, args) {
+  return getWasmTableEntry(pointer).apply(null, args || []);
+}

@@ -64,6 +64,29 @@ async function findOnScreen(page, what) {
   return reply.ok ? reply.found.filter(onScreen) : [];
 }
 
+// The screen-wide curtain of a scene change has opened (its animator has played "Reveal" through).
+async function curtainOpen(page) {
+  const tree = await query(page, 'tree');
+  let open = false;
+  const walk = (o) => {
+    if (o.name === 'Transition') {
+      const animator = (o.components || []).find((c) => c.type === 'Animator');
+      if (animator && animator.state && animator.state.state === 'Reveal' && animator.state.normalizedTime >= 1) open = true;
+    }
+    (o.children || []).forEach(walk);
+  };
+  (tree.objects || []).forEach(walk);
+  return open;
+}
+
+// The home view is shown: its play button is on screen and no curtain hides it.
+async function homeShown(page) {
+  const scene = await query(page, 'scene');
+  if (!scene.ok || !scene.scenes.some((s) => s.name === 'Selection')) return null;
+  const play = (await findOnScreen(page, 'HomeView/Zoom/PlayButton'))[0];
+  return play && (await curtainOpen(page)) ? play : null;
+}
+
 async function shot(page, name) {
   const file = path.join(shots, name + '.png');
   await page.screenshot({ path: file });
@@ -91,22 +114,20 @@ try {
 
   // 1. The home view: its play button is on screen and the start-up scene has given way.
   await page.goto(url, { waitUntil: 'load' });
-  const play = await waitFor('the home view', async () => {
-    const scene = await query(page, 'scene');
-    if (!scene.ok || !scene.scenes.some((s) => s.name === 'Selection')) return null;
-    return (await findOnScreen(page, 'HomeView/Zoom/PlayButton'))[0];
-  }, 60);
+  const play = await waitFor('the home view', () => homeShown(page), 60);
   const home = await page.evaluate(() => {
     const now = performance.now();
     const entries = [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')];
     const before = entries.filter((e) => e.responseEnd <= now);
     return {
       ms: Math.round(now),
+      startedMs: Math.round(window.tobbiStarted || -1),
       bytes: before.reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0),
       files: before.map((e) => e.name.replace(location.origin, '') + ' ' + (e.transferSize || e.encodedBodySize)),
     };
   });
   report.timeToHomeMs = home.ms;
+  report.timeToFirstFrameMs = home.startedMs;
   report.bytesBeforeHome = home.bytes;
   const prefsAtHome = (await query(page, 'prefs')).prefs || {};
   report.fetchedBeforeHome = home.files;
@@ -128,13 +149,30 @@ try {
     ? window.Module.SDL2.audioContext.state : 'none');
   check('sound is on after the first touch', sound === 'running', 'audio context ' + sound);
 
-  // 3. A game opens from a tile.
-  const tiles = ((await query(page, 'find Button')).found || []).filter((t) => /\/Content\/Tile\d+$/.test(t.path) && onScreen(t));
-  await page.touchscreen.tap(tiles[0].x, tiles[0].y);
-  await waitFor('a game', async () => {
-    const scene = await query(page, 'scene');
-    return scene.ok && scene.scenes.some((s) => s.name === 'Game');
-  }, 30);
+  // 3. A game opens from a tile. The grid may still be scrolling through every game on its first
+  // showing: touch a tile well inside the screen once it has come to rest.
+  const gridTiles = async () => ((await query(page, 'find Button')).found || [])
+    .filter((t) => /\/Content\/Tile\d+$/.test(t.path) && t.y > 150 && t.y < height - 150 && onScreen(t));
+  let opened = null;
+  for (let attempt = 0; attempt < 5 && !opened; ++attempt) {
+    const settled = await waitFor('the grid to come to rest', async () => {
+      const a = await gridTiles();
+      await page.waitForTimeout(400);
+      const b = await gridTiles();
+      return a.length && JSON.stringify(a) === JSON.stringify(b) ? b : null;
+    }, 20);
+    await page.touchscreen.tap(settled[0].x, settled[0].y);
+    try {
+      await waitFor('a game', async () => {
+        const scene = await query(page, 'scene');
+        return scene.ok && scene.scenes.some((s) => s.name === 'Game');
+      }, 10);
+      opened = settled[0];
+    } catch (e) {
+      if (attempt === 4) throw e;
+    }
+  }
+  const tiles = [opened];
   await page.waitForTimeout(2000);
   await shot(page, '3-game');
   check('a game opens', true, tiles[0].path);
@@ -161,7 +199,7 @@ try {
   const before = await query(page, 'prefs');
   await waitFor('the stored preferences', () => page.evaluate(() => window.Module.dataSyncs > 0), 10);
   await page.reload({ waitUntil: 'load' });
-  await waitFor('the home view after the reload', async () => (await findOnScreen(page, 'HomeView/Zoom/PlayButton'))[0], 60);
+  await waitFor('the home view after the reload', () => homeShown(page), 60);
   const after = await query(page, 'prefs');
   await shot(page, '5-reloaded');
   const keys = Object.keys(before.prefs || {}).filter((k) => prefsAtHome[k] !== before.prefs[k]);
@@ -170,6 +208,30 @@ try {
     keys.map((k) => `${k}=${before.prefs[k]} -> ${after.prefs ? after.prefs[k] : '?'}`).join(', '));
   report.prefsBefore = before.prefs;
   report.prefsAfter = after.prefs;
+
+  // 6. Any aspect: turned to portrait, the canvas still fills the window and the game redraws.
+  await page.setViewportSize({ width: 600, height: 900 });
+  const filled = await waitFor('the canvas to follow the window', () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.width === window.innerWidth && c.height === window.innerHeight ? [c.width, c.height] : null;
+  }), 10);
+  await page.waitForTimeout(500);
+  await shot(page, '6-portrait');
+  check('the canvas fills a portrait window', !!filled, filled.join('x'));
+
+  // 7. Offline after the first visit: the cache serves the whole game without the server.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await waitFor('the offline cache', () => page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = names.length ? await caches.open(names[0]) : null;
+    return cache && (await cache.keys()).length >= 6;
+  }), 30);
+  await context.setOffline(true);
+  await page.reload({ waitUntil: 'load' });
+  const offline = await waitFor('the home view offline', () => homeShown(page), 60);
+  await shot(page, '7-offline');
+  check('the game starts again offline', !!offline);
+  await context.setOffline(false);
 
   check('no errors on the page', problems.length === 0, problems.slice(0, 5).join(' | '));
   report.log = await page.evaluate(() => window.tobbiLog.slice(-40));
@@ -180,6 +242,7 @@ try {
   server.kill();
 }
 writeFileSync(path.join(shots, 'report.json'), JSON.stringify({ ...report, results }, null, 2) + '\n');
-console.log(`time to home ${report.timeToHomeMs} ms, bytes before home ${report.bytesBeforeHome}`);
+console.log(`time to the game's start ${report.timeToFirstFrameMs} ms, to the home view ${report.timeToHomeMs} ms; ` +
+  `bytes before the home view ${report.bytesBeforeHome}`);
 console.log(`${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
