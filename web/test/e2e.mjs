@@ -87,6 +87,31 @@ async function homeShown(page) {
   return play && (await curtainOpen(page)) ? play : null;
 }
 
+// Touches a tile of the grid and waits for its game. The grid may still be scrolling through every
+// game on its first showing: the tile is touched once it has come to rest, well inside the screen.
+async function openGame(page) {
+  const gridTiles = async () => ((await query(page, 'find Button')).found || [])
+    .filter((t) => /\/Content\/Tile\d+$/.test(t.path) && t.y > 150 && t.y < height - 150 && onScreen(t));
+  for (let attempt = 0; ; ++attempt) {
+    const settled = await waitFor('the grid to come to rest', async () => {
+      const a = await gridTiles();
+      await page.waitForTimeout(400);
+      const b = await gridTiles();
+      return a.length && JSON.stringify(a) === JSON.stringify(b) ? b : null;
+    }, 20);
+    await page.touchscreen.tap(settled[0].x, settled[0].y);
+    try {
+      await waitFor('a game', async () => {
+        const scene = await query(page, 'scene');
+        return scene.ok && scene.scenes.some((s) => s.name === 'Game');
+      }, 10);
+      return settled[0];
+    } catch (e) {
+      if (attempt === 4) throw e;
+    }
+  }
+}
+
 async function shot(page, name) {
   const file = path.join(shots, name + '.png');
   await page.screenshot({ path: file });
@@ -149,30 +174,8 @@ try {
     ? window.Module.SDL2.audioContext.state : 'none');
   check('sound is on after the first touch', sound === 'running', 'audio context ' + sound);
 
-  // 3. A game opens from a tile. The grid may still be scrolling through every game on its first
-  // showing: touch a tile well inside the screen once it has come to rest.
-  const gridTiles = async () => ((await query(page, 'find Button')).found || [])
-    .filter((t) => /\/Content\/Tile\d+$/.test(t.path) && t.y > 150 && t.y < height - 150 && onScreen(t));
-  let opened = null;
-  for (let attempt = 0; attempt < 5 && !opened; ++attempt) {
-    const settled = await waitFor('the grid to come to rest', async () => {
-      const a = await gridTiles();
-      await page.waitForTimeout(400);
-      const b = await gridTiles();
-      return a.length && JSON.stringify(a) === JSON.stringify(b) ? b : null;
-    }, 20);
-    await page.touchscreen.tap(settled[0].x, settled[0].y);
-    try {
-      await waitFor('a game', async () => {
-        const scene = await query(page, 'scene');
-        return scene.ok && scene.scenes.some((s) => s.name === 'Game');
-      }, 10);
-      opened = settled[0];
-    } catch (e) {
-      if (attempt === 4) throw e;
-    }
-  }
-  const tiles = [opened];
+  // 3. A game opens from a tile.
+  const tiles = [await openGame(page)];
   await page.waitForTimeout(2000);
   await shot(page, '3-game');
   check('a game opens', true, tiles[0].path);
@@ -234,6 +237,21 @@ try {
   await context.setOffline(false);
 
   check('no errors on the page', problems.length === 0, problems.slice(0, 5).join(' | '));
+
+  // 8. A game opened before the rest of the content has come in: it waits for it and opens.
+  const slow = await browser.newContext({ viewport: { width, height }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  const late = await slow.newPage();
+  let restAsked = 0;
+  await late.route(/\/content\/rest-/, (route) => (++restAsked === 1 ? route.abort() : route.continue()));
+  await late.goto(url, { waitUntil: 'load' });
+  const latePlay = await waitFor('the home view (no rest yet)', () => homeShown(late), 60);
+  await late.touchscreen.tap(latePlay.x, latePlay.y);
+  const lateGame = await openGame(late);
+  await late.waitForTimeout(1500);
+  await shot(late, '8-game-before-the-rest');
+  check('a game opened before the rest of the content arrived still opens', !!lateGame && restAsked === 2,
+    `${restAsked} requests for the rest`);
+  await slow.close();
   report.log = await page.evaluate(() => window.tobbiLog.slice(-40));
 } catch (e) {
   check('the run completes', false, e.message);
