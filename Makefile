@@ -81,7 +81,7 @@ fuzz-smoke: fuzz-build
 # --- the browser build ---------------------------------------------------------------------------
 # `make web` builds the game for the browser into $(WEB_BUILD)/site, a folder of static files that
 # any web server serves; `make serve-web` serves it on 127.0.0.1:$(WEB_PORT); `make test-web` plays
-# it in headless Chromium. tools/setup-web-deps.sh installs Emscripten and Chromium and builds the
+# it in headless Chromium (not part of `make test`). tools/setup-web-deps.sh installs Emscripten and Chromium and builds the
 # libraries for the web once (kept in $(WEB_BUILD)/deps). The content comes from the desktop build.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8020
@@ -111,4 +111,4 @@ serve-web: web
 	cd $(WEB_BUILD)/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 test-web: web
-	cd web && node test/e2e.mjs ../$(WEB_BUILD)/site ../$(WEB_BUILD)/test-shots
+	cd web && node test/e2e.mjs $(abspath $(WEB_BUILD))/site $(abspath $(WEB_BUILD))/test-shots
