@@ -4,8 +4,10 @@ const CACHE = 'tobbi-mini-/*VERSION*/';
 const FILES = /*FILES*/[];
 
 self.addEventListener('install', (event) => {
-  // The page has just fetched these: the browser's own cache gives them without a second download.
-  const requests = FILES.map((f) => new Request(f, { cache: 'force-cache' }));
+  // The page has just fetched these. Content packages are named by their bytes: the browser's own
+  // cache gives them without a second download. The rest are checked with the server (an unchanged
+  // file costs no download), so a new build never caches an old program beside its new page.
+  const requests = FILES.map((f) => new Request(f, { cache: f.startsWith('content/') ? 'force-cache' : 'no-cache' }));
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
