@@ -77,3 +77,38 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZ_PARALLEL)
+
+# --- the browser build ---------------------------------------------------------------------------
+# `make web` builds the game for the browser into $(WEB_BUILD)/site, a folder of static files that
+# any web server serves; `make serve-web` serves it on 127.0.0.1:$(WEB_PORT); `make test-web` plays
+# it in headless Chromium (not part of `make test`). tools/setup-web-deps.sh installs Emscripten and Chromium and builds the
+# libraries for the web once (kept in $(WEB_BUILD)/deps). The content comes from the desktop build.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8020
+WEB_FONT ?= /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf
+# This Emscripten's tools need Debian's node modules, and its loader no fetch() in Node.
+WEB_ENV = NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+
+.PHONY: web-setup web serve-web test-web
+
+web-setup: setup
+	@JOBS=$(JOBS) bash tools/setup-web-deps.sh $(WEB_BUILD)/deps
+
+$(WEB_BUILD)/app/CMakeCache.txt: | web-setup
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD)/app -DCMAKE_BUILD_TYPE=Release \
+		-DTOBBI_WEB_DEPS=$(abspath $(WEB_BUILD))/deps/prefix
+
+web: web-setup $(BUILD)/CMakeCache.txt $(WEB_BUILD)/app/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target content
+	$(WEB_ENV) cmake --build $(WEB_BUILD)/app -j $(JOBS) --target tobbi-mini
+	mkdir -p $(WEB_BUILD)/icons
+	python3 -B packaging/make-icon.py content/art/ui/logo.svg $(WEB_BUILD)/icons/icon.svg
+	for size in 192 512; do rsvg-convert -w $$size -h $$size -o $(WEB_BUILD)/icons/icon-$$size.png $(WEB_BUILD)/icons/icon.svg; done
+	python3 -B web/pack-content.py $(BUILD)/content $(WEB_FONT) $(WEB_BUILD)/app web/shell $(WEB_BUILD)/icons $(WEB_BUILD)/site
+
+serve-web: web
+	@echo "Serving the browser build on http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_BUILD)/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+test-web: web
+	cd web && node test/e2e.mjs $(abspath $(WEB_BUILD))/site $(abspath $(WEB_BUILD))/test-shots

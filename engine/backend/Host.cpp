@@ -29,6 +29,9 @@
 #include "engine/platform/Services.h"
 #include "engine/content/FieldJson.h"
 #include "engine/content/Template.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/HostWeb.h"
+#endif
 
 namespace engine {
 
@@ -346,6 +349,9 @@ bool Host::Screenshot(const std::string& path) {
 }
 
 int Host::Run() {
+#ifdef __EMSCRIPTEN__
+    if (!options_.headless) return RunInBrowser(*this);
+#endif
     if (!options_.headless) return RunDesktop();
     Driver driver(*this);
     if (options_.control) return driver.RunControl(std::cin, std::cout);

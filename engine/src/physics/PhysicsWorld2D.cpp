@@ -439,7 +439,8 @@ void PhysicsWorld2D::SyncColliders() {
         if (e.built && material == e.material && shape.NearlyEquals(e.shape, 1e-4f)) continue;
 
         s_->ClearFixtures(e);
-        physics2d::ForEachShape(shape, [&](const b2Shape& piece) {
+        // Named captures: a lambda may not capture a structured binding in every compiler we build with.
+        physics2d::ForEachShape(shape, [&, id = id, &e = e](const b2Shape& piece) {
             b2FixtureDef def;
             def.shape = &piece;
             def.density = material.density;

@@ -133,6 +133,8 @@ bool InEndOfFramePhase();
 
 template <WaitState::Kind K>
 struct TimedWait {
+    // A constructor of its own: the web toolchain's compiler cannot build an aggregate from `Seconds(t)`.
+    constexpr TimedWait(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
