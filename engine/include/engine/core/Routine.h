@@ -170,6 +170,11 @@ struct EndOfFrame {
     void await_resume() noexcept {}
 };
 
+// Name the wait when its predicate captures anything that counts references or owns memory:
+//     Until ready([ref] { ... });
+//     co_await ready;
+// GCC 12 destroys the temporaries of `co_await Until([ref] { ... })` twice when the wait is over at
+// once, so a captured Ref or shared_ptr would be released twice (seen under ASan).
 struct Until {
     std::function<bool()> predicate;
     explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
