@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ControlSession.h"
+#include "DriverPlayTest.h"
 #include "GridNavigation.h"
 #include "engine/render/Texture.h"
 
@@ -25,31 +26,8 @@ using nlohmann::json;
 constexpr const char* kUncoloured = "#00000000";
 constexpr const char* kWhite = "#ffffffff";
 
-class ColoringGamesPlayTest : public ::testing::Test {
+class ColoringGamesPlayTest : public DriverPlayTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tobbi-coloring-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        fs::remove(dir.string() + ".log");
-    }
-    static json Found(ControlSession& game, const std::string& what) { return game.Send("find " + what)["found"]; }
-    static json State(ControlSession& game, const std::string& path, const std::string& type) {
-        const json tree = game.Send("tree");
-        for (const json& o : tree["objects"])
-            if (o.value("path", "") == path)
-                for (const json& c : o["components"])
-                    if (c.value("type", "") == type) return c.value("state", json::object());
-        return json::object();
-    }
-    static int Count(const json& sounds, const std::string& part) {
-        int n = 0;
-        for (const json& s : sounds)
-            if (s.value("clip", "").find(part) != std::string::npos) ++n;
-        return n;
-    }
     // Taps the screen pixel of area k's inside point, as `state` gives it.
     static json TapArea(ControlSession& game, const json& state, int k) {
         const json p = state["area_" + std::to_string(k)];
@@ -65,7 +43,6 @@ protected:
         }
         return "";
     }
-    fs::path dir;
 };
 
 TEST_F(ColoringGamesPlayTest, ColouringGamePaintsOneAreaErasesClearsSavesOnDoneAndBringsTheNextPicture) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "DriverPlayTest.h"
 #include "GridNavigation.h"
 
 namespace {
@@ -15,34 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class DartsPlayTest : public ::testing::Test {
+class DartsPlayTest : public DriverPlayTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tobbi-darts-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        fs::remove(dir.string() + ".log");
-    }
-    static json Found(ControlSession& game, const std::string& what) { return game.Send("find " + what)["found"]; }
-    static json State(ControlSession& game, const std::string& path, const std::string& type) {
-        const json tree = game.Send("tree");
-        if (!tree.contains("objects")) ADD_FAILURE() << tree.dump().substr(0, 300);
-        for (const json& o : tree["objects"])
-            if (o.value("path", "") == path)
-                for (const json& c : o["components"])
-                    if (c.value("type", "") == type) return c.value("state", json::object());
-        return json::object();
-    }
-    static int Count(const json& sounds, const std::string& part) {
-        int n = 0;
-        for (const json& s : sounds)
-            if (s.value("clip", "").find(part) != std::string::npos) ++n;
-        return n;
-    }
     static std::string At(double x, double y) { return std::to_string(x) + " " + std::to_string(y); }
-    fs::path dir;
 };
 
 TEST_F(DartsPlayTest, ADraggedDartPopsTheBalloonsInItsPathFallsSettlesAndTheGridFillsAgain) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "DriverPlayTest.h"
 #include "GridNavigation.h"
 
 namespace {
@@ -15,37 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class KitGamesPlayTest : public ::testing::Test {
+class KitGamesPlayTest : public DriverPlayTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tobbi-kit-games-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        fs::remove(dir.string() + ".log");
-    }
-    static json Found(ControlSession& game, const std::string& what) { return game.Send("find " + what)["found"]; }
-    static json State(ControlSession& game, const std::string& path, const std::string& type) {
-        const json tree = game.Send("tree");
-        for (const json& o : tree["objects"])
-            if (o.value("path", "") == path)
-                for (const json& c : o["components"])
-                    if (c.value("type", "") == type) return c.value("state", json::object());
-        return json::object();
-    }
-    static int Count(const json& sounds, const std::string& part) {
-        int n = 0;
-        for (const json& s : sounds)
-            if (s.value("clip", "").find(part) != std::string::npos) ++n;
-        return n;
-    }
-    static int Errors(ControlSession& game) {
-        int n = 0;
-        const json logs = game.Send("logs");
-        for (const json& l : logs["lines"]) n += l.value("level", "") == "error";
-        return n;
-    }
     // The finger, already down, moves to (tx, ty) in steps and wiggles there a while: the object it
     // drags catches up, and the wiggle's steps see it where it arrived.
     static void MoveTo(ControlSession& game, double& x, double& y, double tx, double ty, int wiggles) {
@@ -62,7 +34,6 @@ protected:
         }
     }
     static std::string At(double x, double y) { return std::to_string(x) + " " + std::to_string(y); }
-    fs::path dir;
 };
 
 TEST_F(KitGamesPlayTest, WashRubbingEverySplatCleansTheAnimalOnceAndTheNextComesMuddy) {
