@@ -134,7 +134,7 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest, ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop",
-                                                                            "Maze"),
+                                                                            "Maze", "Drive"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
