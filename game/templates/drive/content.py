@@ -11,7 +11,6 @@ from __future__ import annotations
 import math
 import sys
 from pathlib import Path
-from types import ModuleType
 
 import pictures
 import sounds
@@ -20,18 +19,11 @@ from games import TEMPLATES
 from scenes_common import AUDIOS, SPRITES, call, comp, obj
 
 
-def _load_sequence() -> ModuleType:
-    name = "tobbi_sequence_content"
-    if name not in sys.modules:
-        path = Path(__file__).resolve().parent.parent / "sequence" / "sequence.py"
-        module = ModuleType(name)
-        module.__file__ = str(path)
-        sys.modules[name] = module
-        exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
-    return sys.modules[name]
-
-
-sequence = _load_sequence()
+# The sequence's shared content lives beside the sequence's code.
+_SEQUENCE = str(Path(__file__).resolve().parent.parent / "sequence")
+if _SEQUENCE not in sys.path:
+    sys.path.insert(0, _SEQUENCE)
+import sequence  # noqa: E402
 
 ROAD_WIDTH = 25.6
 FIELD_HEIGHT = 11.52
@@ -170,23 +162,13 @@ def _road_object(game, name: str, picture: str, sound: str, size: float, sparkle
                                      sortingOrder=5), scale=[size, size, 1])]
     fields = {"_selfInteractionCol": "#BoxCollider2D", "_graphics": "Graphics"}
     if sparkle:
-        children.append(obj("Sparkle", comp("ParticleSystem", **_sparkle())))
+        children.append(obj("Sparkle", sequence.sparkle(24)))
         fields["_pickUpParticle"] = "Sparkle#ParticleSystem"
         fields["_pickUpSound"] = _sound(game, sound)
     else:
         fields["_hitSound"] = _sound(game, sound)
     return obj(f"DriveItem_{name}", comp("InteractableObject", **fields),
                comp("BoxCollider2D", size=[0.9 * size * 1.5, 0.9 * size * 1.5], isTrigger=True), children=children)
-
-
-def _sparkle() -> dict:
-    return {"duration": 1.0, "looping": False, "playOnAwake": False,
-            "startLifetime": {"min": 0.4, "max": 0.8}, "startSpeed": {"min": 2, "max": 5},
-            "startSize": {"min": 0.2, "max": 0.45}, "startRotation": {"min": 0, "max": 360},
-            "startColor": {"min": "#FFE27A", "max": "#FFFFFF"}, "gravityModifier": 0.1, "maxParticles": 60,
-            "rateOverTime": 0, "bursts": [{"time": 0, "count": 24}], "sizeOverLifetime": {"start": 1, "end": 0.3},
-            "sprite": f"{SPRITES}/Effects/sparkle.png", "sortingLayerName": "Foreground", "sortingOrder": 30,
-            "stopAction": 0}
 
 
 def _vehicle(game, colour: str) -> dict:

@@ -12,7 +12,6 @@ import random
 import sys
 from collections import deque
 from pathlib import Path
-from types import ModuleType
 
 import pictures
 import sounds
@@ -20,18 +19,11 @@ from games import TEMPLATES
 from scenes_common import AUDIOS, SPRITES, call, comp, obj
 
 
-def _load_sequence() -> ModuleType:
-    name = "tobbi_sequence_content"
-    if name not in sys.modules:
-        path = Path(__file__).resolve().parent.parent / "sequence" / "sequence.py"
-        module = ModuleType(name)
-        module.__file__ = str(path)
-        sys.modules[name] = module
-        exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
-    return sys.modules[name]
-
-
-sequence = _load_sequence()
+# The sequence's shared content lives beside the sequence's code.
+_SEQUENCE = str(Path(__file__).resolve().parent.parent / "sequence")
+if _SEQUENCE not in sys.path:
+    sys.path.insert(0, _SEQUENCE)
+import sequence  # noqa: E402
 
 MAZE_AT = (0.0, -0.55)
 # (width, height, tile edge): three of each size band, easy first.
@@ -340,19 +332,9 @@ def level_template(game, maze: dict) -> dict:
                                      sortingOrder=4), position=world_position(maze, maze["start"]), scale=look),
                    obj("Goal", comp("SpriteRenderer", sprite=_sprite(game, treat), sortingLayerName="Foreground",
                                     sortingOrder=3), position=world_position(maze, maze["goal"]), scale=look),
-                   obj("Sparkle", comp("ParticleSystem", **_sparkle()), position=world_position(maze, maze["goal"])),
+                   obj("Sparkle", sequence.sparkle(45), position=world_position(maze, maze["goal"])),
                    _hand(),
                ])
-
-
-def _sparkle() -> dict:
-    return {"duration": 1.0, "looping": False, "playOnAwake": False,
-            "startLifetime": {"min": 0.6, "max": 1.1}, "startSpeed": {"min": 2, "max": 7},
-            "startSize": {"min": 0.25, "max": 0.55}, "startRotation": {"min": 0, "max": 360},
-            "startColor": {"min": "#FFE27A", "max": "#FFFFFF"}, "gravityModifier": 0.2, "maxParticles": 200,
-            "rateOverTime": 0, "bursts": [{"time": 0, "count": 45}], "sizeOverLifetime": {"start": 1, "end": 0.4},
-            "sprite": f"{SPRITES}/Effects/sparkle.png", "sortingLayerName": "Foreground", "sortingOrder": 30,
-            "stopAction": 0}
 
 
 def templates(game):

@@ -1,8 +1,8 @@
 """Content shared by the games the mini-game sequence hosts: the sequence template of a category
 (three positions, each drawing from its own group of level templates, starting again after the
 last), the victory effect "Confetti_1" that celebrates between levels, and the MiniGame record every
-level template carries. A game's content.py runs this file once as a module of its own (see
-game/templates/maze/content.py, `_load_sequence`) and builds its category template with
+level template carries. A game's content.py puts this folder on the module path and imports it
+(`import sequence`, as game/templates/maze/content.py does) and builds its category template with
 `sequence_template` and its levels with `mini_game`; `templates()` adds the victory effect."""
 
 from __future__ import annotations
@@ -39,6 +39,14 @@ def victory_template() -> dict:
     return obj(VICTORY, comp("Animator", controller=states, defaultState="Idle"),
                children=[obj("Burst", children=pieces, position=[0, 6.6, 0], active=False)],
                position=[0, 0, 0])
+
+
+def sparkle(count: int) -> dict:
+    """A burst of sparkles that waits for its Play (a goal reached, a star picked up)."""
+    c = burst("sparkles", "Effects/sparkle.png", count, (2, 7), (0.25, 0.55), (0.6, 1.1), "#FFE27A", 0.2, 30,
+              stop_destroy=False)
+    c["fields"]["playOnAwake"] = False
+    return c
 
 
 def mini_game(**fields) -> dict:
