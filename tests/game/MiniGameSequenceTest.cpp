@@ -1,6 +1,8 @@
 // The mini-game sequence: one completion per game, failed loads skipped, address lists checked
-// before the first load, random groups per position, starting again after the last game.
+// before the first load, random groups per position, starting again after the last game; and the
+// small helpers templates wire to it (pool, hint hand, events, shuffler).
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,11 @@
 #include "app/LoadingSceneHandler.h"
 #include "app/SceneTransitionEventHandler.h"
 #include "engine/content/Catalog.h"
+#include "engine/anim/Animator.h"
 #include "templates/sequence/GameSequenceHandler.h"
+#include "templates/sequence/HandTutorialHandler.h"
+#include "templates/sequence/ImplicitEvent.h"
+#include "templates/sequence/PositionShuffler.h"
 #include "templates/sequence/MiniGame.h"
 #include "templates/sequence/SceneObjectPool.h"
 
@@ -201,6 +207,71 @@ TEST_F(MiniGameSequenceTest, APoolParksOneObjectPerName) {
     EXPECT_EQ(a->parentObject(), nullptr);
     EXPECT_FALSE(a->activeSelf());
     EXPECT_EQ(pool->GetObject("car"), nullptr);
+}
+
+TEST_F(MiniGameSequenceTest, TheHintHandPlaysItsHintsInTurnAndHidesAfterTheLast) {
+    using namespace VantroBase::Core::Hand_Tutorial::Scripts;
+    engine::SceneObject* target = Make("Target");
+    target->transform().SetPosition({3, 1, 0});
+    engine::SceneObject* holder = Make("HandHolder");
+    engine::SceneObject* hand = Make("Hand", Make("Pivot", holder));
+    hand->AddComponent<engine::Animator>();
+    engine::SceneObject* panel = Make("Panel");
+    auto* hints = holder->AddComponent<HandTutorialHandler>();
+    hints->touchPanel = panel;
+    EXPECT_FALSE(hand->activeSelf()) << "hidden until the first hint";
+    hints->handAnimations = {{HandTutorialType::Tap, target, nullptr, 1},
+                             {HandTutorialType::Drag, target, holder, 0.5f}};
+    hints->PlayNextTutorial();
+    EXPECT_TRUE(hand->activeSelf());
+    EXPECT_FLOAT_EQ(holder->transform().position().x, 3);
+    hints->PlayNextTutorial();
+    EXPECT_TRUE(hints->dragRoutine.IsRunning());
+    panel->SetActive(true);
+    hints->PlayNextTutorial();  // past the last: hidden, not a failure
+    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(hints->dragRoutine.IsRunning());
+}
+
+TEST_F(MiniGameSequenceTest, EventsAreRaisedInOrderAndTheDelayedOneLater) {
+    std::string heard;
+    auto* sequence = Make("Events")->AddComponent<EventSequence>();
+    sequence->events.resize(3);
+    for (int i = 0; i < 3; ++i) sequence->events[static_cast<size_t>(i)].AddListener([&, i] { heard += std::to_string(i); });
+    sequence->InvokeEventSequence();
+    EXPECT_EQ(heard, "012");
+    auto* delayed = Make("Later")->AddComponent<DelayedEvent>();
+    delayed->delayInSeconds = 1;
+    delayed->event.AddListener([&] { heard += "!"; });
+    RunFor(0.9);
+    EXPECT_EQ(heard, "012");
+    RunFor(0.2);
+    EXPECT_EQ(heard, "012!");
+}
+
+TEST_F(MiniGameSequenceTest, TheShufflerSwapsPlacesAndKeepsEveryPlace) {
+    std::vector<engine::SceneObject*> things;
+    std::multiset<float> before;
+    for (int i = 0; i < 6; ++i) {
+        things.push_back(Make("Thing" + std::to_string(i)));
+        things.back()->transform().SetPosition({static_cast<float>(i), 0, 0});
+        before.insert(static_cast<float>(i));
+    }
+    engine::SceneObject* o = Make("Shuffler");
+    o->SetActive(false);
+    auto* shuffler = o->AddComponent<PositionShuffler>();
+    for (auto* t : things) shuffler->transforms.emplace_back(t);
+    o->SetActive(true);  // shuffles when enabled
+    std::multiset<float> after;
+    bool moved = false;
+    for (int i = 0; i < 6; ++i) {
+        after.insert(things[static_cast<size_t>(i)]->transform().position().x);
+        moved = moved || things[static_cast<size_t>(i)]->transform().position().x != static_cast<float>(i);
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(Logged("Shuffled"));
 }
 
 }  // namespace
