@@ -19,6 +19,8 @@
 #include "screens/CategoryManager.h"
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
+#include "templates/maze/MazeGenerator.h"
+#include "templates/maze/MazeTile.h"
 #include "trace/TraceInput.h"
 
 using namespace engine;
@@ -70,11 +72,35 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
         }
         return std::nullopt;
     };
+    // A maze, when one is in play: now and then the child drags from the head of the drawn path to a
+    // tile linked to it, forward or back, so mazes get solved and the sequence moves on.
+    const auto mazeStep = [&]() -> std::optional<std::pair<Vec2, Vec2>> {
+        using VantroBase::Core::GameTemplates::Maze::MazeGenerator;
+        using VantroBase::Core::GameTemplates::Maze::MazeTile;
+        const Camera* camera = Camera::main();
+        for (const auto& root : E().scenes().ActiveScene()->roots()) {
+            MazeGenerator* maze = root->GetComponentInChildren<MazeGenerator>();
+            if (!camera || !maze || !maze->isActiveAndEnabled() || maze->_mazeCompleteInvoked) continue;
+            MazeTile* head = maze->DrawnPath().empty() ? nullptr : maze->DrawnPath().back().get();
+            for (const auto& t : maze->_mazeTiles)
+                if (!head && t && t->IsStartTile()) head = t.get();
+            if (!head) continue;
+            std::vector<MazeTile*> next;
+            for (const auto& t : head->GetOutlets()) next.push_back(t.get());
+            for (const auto& t : head->GetInlets()) next.push_back(t.get());
+            if (next.empty()) continue;
+            const MazeTile* to = next[static_cast<size_t>(monkey.Range(0, static_cast<int>(next.size())))];
+            const Vec3 a = camera->WorldToScreenPoint(head->transform().position());
+            const Vec3 b = camera->WorldToScreenPoint(to->transform().position());
+            return std::pair{Vec2{a.x, a.y}, Vec2{b.x, b.y}};
+        }
+        return std::nullopt;
+    };
     size_t peak = 0;
     const long frames = static_cast<long>(kPlaySeconds / kFrame);
     for (long f = 0; f < frames; ++f) {
         if (monkey.Range(0, 6) == 0)
-            if (const auto path = tracePath()) {
+            if (auto path = tracePath(); path || (path = mazeStep())) {
                 Input().Push({RawTouchKind::Down, 0, path->first});
                 E().Step(kFrame);
                 for (int i = 1; i <= 4; ++i) {
@@ -108,7 +134,8 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
-                         ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop", "Join The Dots", "Pop Coloring", "Wash", "Tongs", "Shadow Match", "Puzzle Pop"),
+                         ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop", "Join The Dots", "Pop Coloring", "Wash", "Tongs", "Shadow Match", "Puzzle Pop",
+                                           "Maze"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
