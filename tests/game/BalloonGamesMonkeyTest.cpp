@@ -135,7 +135,10 @@ TEST_P(BalloonGamesMonkeyTest, HalfAnHourOfRandomTouchesKeepsTheGameRunningAndBo
 
 INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
                          ::testing::Values("Themed Balloons", "Memory Boxes", "Trace To Pop", "Join The Dots", "Pop Coloring", "Wash", "Tongs", "Shadow Match", "Puzzle Pop",
-                                           "Maze"),
+                                           "Maze",
+                                           "Connect The Dots",
+                                           "Slide Puzzle",
+                                           "Jigsaw"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
