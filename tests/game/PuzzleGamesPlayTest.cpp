@@ -37,7 +37,8 @@ protected:
 
     // The state of the first active component of `type`.
     static json StateOf(ControlSession& game, const std::string& type) {
-        for (const json& o : game.Send("tree")["objects"])
+        const json tree = game.Send("tree");
+        for (const json& o : tree["objects"])
             if (o.value("activeInHierarchy", false))
                 for (const json& c : o["components"])
                     if (c.value("type", "") == type) return c.value("state", json::object());
@@ -47,7 +48,8 @@ protected:
     // name ("DOT 3" is 3, "Strip0" is 0).
     static std::map<int, dragplay::Spot> Spots(ControlSession& game, const std::string& type) {
         std::map<int, dragplay::Spot> spots;
-        for (const json& f : game.Send("find " + type)["found"]) {
+        const json found = game.Send("find " + type);
+        for (const json& f : found["found"]) {
             const std::string path = f.value("path", "");
             size_t end = path.find('#') == std::string::npos ? path.size() : path.find('#');
             size_t begin = end;
@@ -67,7 +69,8 @@ protected:
     }
     static std::string Errors(ControlSession& game) {
         std::string errors;
-        for (const json& l : game.Send("logs")["lines"])
+        const json logs = game.Send("logs");
+        for (const json& l : logs["lines"])
             if (l.value("level", "") == "error") errors += l.value("text", "") + "\n";
         return errors;
     }
@@ -95,11 +98,13 @@ TEST_F(PuzzleGamesPlayTest, ConnectTheDotsDraggingTheCrayonThroughTheDotsFinishe
     game.Send("sounds");
     Errors(game);
 
+    // The finger holds the crayon by its middle and brings its point (waiting on dot 1) to each dot.
     dragplay::Spot at{found[0]["x"].get<double>(), found[0]["y"].get<double>()};
+    const dragplay::Spot hold{at.x - dots.at(1).x, at.y - dots.at(1).y};
     game.Send(At("down", at));
     game.Send("frames 2");
     for (int k = 2; k <= static_cast<int>(dots.size()); ++k) {
-        const dragplay::Spot to = dots.at(k);
+        const dragplay::Spot to{dots.at(k).x + hold.x, dots.at(k).y + hold.y};
         for (int i = 1; i <= 6; ++i) {
             game.Send(At("move", {at.x + (to.x - at.x) * i / 6, at.y + (to.y - at.y) * i / 6}));
             game.Send("frames 1");
@@ -114,7 +119,7 @@ TEST_F(PuzzleGamesPlayTest, ConnectTheDotsDraggingTheCrayonThroughTheDotsFinishe
     EXPECT_TRUE(state.value("completed", false)) << state.dump();
     EXPECT_EQ(state.value("currentDotIndex", -1), 0);
     const json sounds = game.Send("sounds")["sounds"];
-    for (int k = 1; k <= static_cast<int>(dots.size()); ++k)
+    for (int k = 2; k <= static_cast<int>(dots.size()); ++k)  // "one" was said as play began
         EXPECT_EQ(dragplay::Count(sounds, "clip", "/n_" + std::to_string(k) + "."), 1) << "the number " << k << " is said";
     EXPECT_EQ(dragplay::Count(sounds, "clip", "/done_"), 1);
 

@@ -44,12 +44,12 @@ protected:
         E().EndConstruction();
         Frames(2);
     }
-    // Strip `strip` pressed, let go right over slot `slot` (where it lies nearer to that slot than the
-    // strip it pushes away), and the slide played out.
+    // Strip `strip` pressed, let go right over the middle of slot `slot` (as near to it as the strip it
+    // pushes away), and the slide played out.
     void Drop(int strip, int slot) {
         manager->Draggable_OnPointerDown(strip);
         manager->_draggables[static_cast<size_t>(strip)]->transform().SetPosition(
-            manager->_positions[static_cast<size_t>(slot)] + engine::Vec3{0.05f, 0, 0});
+            manager->_positions[static_cast<size_t>(slot)]);
         manager->Container_OnHandle(slot);
         RunFor(0.5);
     }

@@ -99,7 +99,7 @@ void CTDHandler::OnStart() {
     }
     InitializeDots();
     const MiniGame* game = GetComponent<MiniGame>();
-    if (!game || !game->gameSequenceHandler) OnGameInit();
+    if (_initRequested || !game || !game->gameSequenceHandler) Begin();
 }
 
 void CTDHandler::PopulateDotsTransformsList() {
@@ -161,6 +161,12 @@ void CTDHandler::AddTappingCallbacks() {
 }
 
 void CTDHandler::OnGameInit() {
+    // The sequence may start the level before its first frame has prepared the dots.
+    _initRequested = true;
+    if (_ready) Begin();
+}
+
+void CTDHandler::Begin() {
     if (!_ready || _begun) return;
     _begun = true;
     Play(introSound);

@@ -63,6 +63,7 @@ private:
     void PopulateDotsTransformsList();
     void AddRenderDots();
     void AddTappingCallbacks();
+    void Begin();
     void OnPenHover();
     void OnDotTapped(int index);
     void HandleHighlights();
@@ -81,6 +82,7 @@ private:
     engine::Vec3 _pulseStartScale{1, 1, 1};
     bool _ready = false;
     bool _begun = false;
+    bool _initRequested = false;
     bool _refused = false;
     bool _completed = false;
     int _connections = 0;

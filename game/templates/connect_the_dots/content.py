@@ -51,6 +51,7 @@ PICTURE_AT = (0.0, -0.45)
 PICTURE_PX = 512
 DOT_UNITS = 1.05
 GLITTER = ["#ffd166", "#ff8fab", "#7bdff2"]
+INTERACTION_LAYER = 20  # the kit's "Interaction Layer"
 GROUPS = [[f"ConnectTheDots_{i}" for i in range(k * 4 + 1, k * 4 + 5)] for k in range(3)]
 NUMBERS = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]
 SOUNDS = {
@@ -129,15 +130,18 @@ def level_template(game, index: int, set_folder) -> dict:
                    obj("Current", comp("LineRenderer", **{**line, "startColor": "#8a6fc0", "endColor": "#8a6fc0"})),
                    obj("Pen",
                        comp("SpriteRenderer", sprite=_sprite(game, "pen"), sortingLayerName="Foreground", sortingOrder=8),
-                       # A big target for a small hand, round the crayon's point.
-                       comp("CircleCollider2D", radius=0.9),
+                       # The whole crayon takes the finger, and a little more: a big target for a small hand.
+                       comp("CircleCollider2D", radius=1.2, offset=[0.55, 0.55]),
                        comp("CTDPen", isHover=True, dragDelay=0.2, wrongShakeZval=0, onIncorrectHandle=1,
                             resetDuration=0.4, completedLineRenderer="Board/Completed#LineRenderer",
                             currentLineRenderer="Board/Current#LineRenderer",
                             _shineForLinerendererLst=[f"{TEMPLATES}/CTDGlitter_{i}.template.json"
                                                       for i in range(len(GLITTER))],
                             hoverAction="Board/Pen#TimerHoverAction"),
-                       comp("TimerHoverAction", TimeInSeconds=0.08)),
+                       comp("TimerHoverAction", TimeInSeconds=0.08),
+                       # What reaches a dot is the crayon's point and a little of it above.
+                       children=[obj("Interaction Collider", comp("CircleCollider2D", radius=0.75, offset=[0.25, 0.25]),
+                                     layer=INTERACTION_LAYER)]),
                ], position=[PICTURE_AT[0], PICTURE_AT[1], 0])])
 
 

@@ -67,19 +67,30 @@ void JigsawRandomGameManager::OnStart() {
         for (const auto& piece : _pieces)
             if (Draggable* d = piece.get()) engine::DoLocalMoveX(d->transform(), kOffPictureX, 0);
     });
+    _ready = true;
     const MiniGame* game = GetComponent<MiniGame>();
-    if (!game || !game->gameSequenceHandler) OnGameInit();
+    if (_initRequested || !game || !game->gameSequenceHandler) SlideIn();
 }
 
 void JigsawRandomGameManager::OnGameInit() {
+    // The sequence may start the level before its first frame has found the pieces.
+    _initRequested = true;
+    if (_ready) SlideIn();
+}
+
+void JigsawRandomGameManager::SlideIn() {
     if (_initDone) return;
     _initDone = true;
     Play(_introSound);
+    CancelInvoke("MovePiecesAside");
     for (size_t i = 0; i < _pieces.size(); ++i)
-        if (Draggable* d = _pieces[i].get())
-            engine::DoLocalMoveX(d->transform(), 0, kSlideInSeconds)
+        if (Draggable* d = _pieces[i].get()) {
+            engine::Transform& t = d->transform();
+            t.SetLocalPosition({kOffPictureX, t.localPosition().y, t.localPosition().z});
+            engine::DoLocalMoveX(t, 0, kSlideInSeconds)
                 .SetEase(engine::Ease::OutBack)
                 .SetDelay(1.0f + 0.2f * static_cast<float>(i));
+        }
 }
 
 void JigsawRandomGameManager::OnPiecePlaced(engine::Transform* piece) {

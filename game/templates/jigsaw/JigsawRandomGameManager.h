@@ -46,6 +46,7 @@ public:
     bool complete() const { return _complete; }
 
 private:
+    void SlideIn();
     void OnPiecePlaced(engine::Transform* piece);
     void OnAllPlaced();
     void ShowHighlight(size_t slot, bool show);
@@ -54,6 +55,8 @@ private:
     std::vector<engine::Ref<GameUtils::Scripts::Basic::Draggable>> _pieces;
     std::vector<engine::Ref<GameUtils::Scripts::Container>> _slots;
     engine::Ref<GameUtils::Scripts::Counter> _counter;
+    bool _ready = false;
+    bool _initRequested = false;
     bool _initDone = false;
     bool _complete = false;
 };
