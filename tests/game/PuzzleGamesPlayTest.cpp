@@ -77,6 +77,23 @@ protected:
     static std::string Level(ControlSession& game) {
         return StateOf(game, "GameSequenceHandler").value("currentGame", "");
     }
+    // Opens the category from the grid, waits `seconds` for the level to come in and forgets the sounds
+    // and log lines so far; the level in play, or "" when none.
+    static std::string OpenLevel(ControlSession& game, const std::string& category, double seconds) {
+        if (!grid::OpenGame(game, category)) return "";
+        game.Send("step " + std::to_string(seconds));
+        game.Send("sounds");
+        Errors(game);
+        return Level(game);
+    }
+    // The picture's words said once, then the sequence's next level of the same game, and no error.
+    static void ExpectCheeredThenNext(ControlSession& game, const json& sounds, const std::string& level,
+                                      const std::string& prefix) {
+        EXPECT_EQ(dragplay::Count(sounds, "clip", "/done_"), 1) << sounds.dump();
+        const std::string next = NextLevel(game, level);
+        EXPECT_EQ(next.rfind(prefix, 0), 0u) << next;
+        EXPECT_EQ(Errors(game), "");
+    }
     static std::string At(const char* verb, dragplay::Spot s) {
         return std::string(verb) + " " + std::to_string(s.x) + " " + std::to_string(s.y);
     }
@@ -86,17 +103,13 @@ protected:
 
 TEST_F(PuzzleGamesPlayTest, ConnectTheDotsDraggingTheCrayonThroughTheDotsFinishesThePicture) {
     ControlSession game(dir, {"--size", "1280x720", "--seed", "3"});
-    ASSERT_TRUE(grid::OpenGame(game, "Connect The Dots"));
-    game.Send("step 3");  // the dots fly in
-    const std::string level = Level(game);
+    const std::string level = OpenLevel(game, "Connect The Dots", 3);  // the dots fly in
     ASSERT_EQ(level.rfind("ConnectTheDots_", 0), 0u) << level;
     const std::map<int, dragplay::Spot> dots = Spots(game, "Tappable");
     ASSERT_GE(dots.size(), 5u);
     ASSERT_LE(dots.size(), 10u);
     const json found = game.Send("find CTDPen")["found"];
     ASSERT_EQ(found.size(), 1u);
-    game.Send("sounds");
-    Errors(game);
 
     // The finger holds the crayon by its middle and brings its point (waiting on dot 1) to each dot.
     dragplay::Spot at{found[0]["x"].get<double>(), found[0]["y"].get<double>()};
@@ -121,24 +134,16 @@ TEST_F(PuzzleGamesPlayTest, ConnectTheDotsDraggingTheCrayonThroughTheDotsFinishe
     const json sounds = game.Send("sounds")["sounds"];
     for (int k = 2; k <= static_cast<int>(dots.size()); ++k)  // "one" was said as play began
         EXPECT_EQ(dragplay::Count(sounds, "clip", "/n_" + std::to_string(k) + "."), 1) << "the number " << k << " is said";
-    EXPECT_EQ(dragplay::Count(sounds, "clip", "/done_"), 1);
-
-    const std::string second = NextLevel(game, level);
-    EXPECT_EQ(second.rfind("ConnectTheDots_", 0), 0u) << second;
-    EXPECT_EQ(Errors(game), "");
+    ExpectCheeredThenNext(game, sounds, level, "ConnectTheDots_");
 }
 
 TEST_F(PuzzleGamesPlayTest, SlidePuzzleStripsDraggedOntoTheirSlotsMakeThePictureWhole) {
     ControlSession game(dir, {"--size", "1280x720", "--seed", "4"});
-    ASSERT_TRUE(grid::OpenGame(game, "Slide Puzzle"));
-    game.Send("step 1.5");
-    const std::string level = Level(game);
+    const std::string level = OpenLevel(game, "Slide Puzzle", 1.5);
     ASSERT_EQ(level.rfind("SlidePuzzle_", 0), 0u) << level;
     ASSERT_NE(StateOf(game, "SlidePuzzleManager").value("order", ""), "0,1,2") << "never starts solved";
     const std::map<int, dragplay::Spot> slots = Spots(game, "Container");
     ASSERT_EQ(slots.size(), 3u);
-    game.Send("sounds");
-    Errors(game);
     // The leftmost slot that holds the wrong strip gets its own strip, until all are in order.
     for (int move = 0; move < 3 && !StateOf(game, "SlidePuzzleManager").value("solved", false); ++move) {
         const std::string order = StateOf(game, "SlidePuzzleManager").value("order", "");
@@ -157,24 +162,17 @@ TEST_F(PuzzleGamesPlayTest, SlidePuzzleStripsDraggedOntoTheirSlotsMakeThePicture
     EXPECT_EQ(state.value("order", ""), "0,1,2");
     const json sounds = game.Send("sounds")["sounds"];
     EXPECT_GE(dragplay::Count(sounds, "clip", "slidepuzzle/slide"), 1) << sounds.dump();
-    EXPECT_EQ(dragplay::Count(sounds, "clip", "/done_"), 1);
-    const std::string second = NextLevel(game, level);
-    EXPECT_EQ(second.rfind("SlidePuzzle_", 0), 0u) << second;
-    EXPECT_EQ(Errors(game), "");
+    ExpectCheeredThenNext(game, sounds, level, "SlidePuzzle_");
 }
 
 TEST_F(PuzzleGamesPlayTest, JigsawPiecesDroppedInTheirPlacesCompleteThePicture) {
     ControlSession game(dir, {"--size", "1280x720", "--seed", "5"});
-    ASSERT_TRUE(grid::OpenGame(game, "Jigsaw"));
-    game.Send("step 3.5");  // the pieces slide in
-    const std::string level = Level(game);
+    const std::string level = OpenLevel(game, "Jigsaw", 3.5);  // the pieces slide in
     ASSERT_EQ(level.rfind("Jigsaw_", 0), 0u) << level;
     const std::map<int, dragplay::Spot> slots = Spots(game, "Container");
     std::map<int, dragplay::Spot> pieces = Spots(game, "Draggable");
     ASSERT_EQ(slots.size(), 4u);
     ASSERT_EQ(pieces.size(), 4u);
-    game.Send("sounds");
-    Errors(game);
 
     // A piece let go on another piece's place is not taken and goes back.
     dragplay::Drag(game, pieces.at(0), slots.at(3), 20);
@@ -190,10 +188,7 @@ TEST_F(PuzzleGamesPlayTest, JigsawPiecesDroppedInTheirPlacesCompleteThePicture) 
     EXPECT_TRUE(state.value("complete", false)) << state.dump();
     const json sounds = game.Send("sounds")["sounds"];
     EXPECT_EQ(dragplay::Count(sounds, "clip", "jigsaw/click"), 4) << sounds.dump();
-    EXPECT_EQ(dragplay::Count(sounds, "clip", "/done_"), 1);
-    const std::string second = NextLevel(game, level);
-    EXPECT_EQ(second.rfind("Jigsaw_", 0), 0u) << second;
-    EXPECT_EQ(Errors(game), "");
+    ExpectCheeredThenNext(game, sounds, level, "Jigsaw_");
 }
 
 }  // namespace

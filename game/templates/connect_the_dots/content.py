@@ -8,7 +8,6 @@ World layout: the picture is PICTURE_UNITS across, centred at PICTURE_AT."""
 
 from __future__ import annotations
 
-import importlib.util
 import sys
 from pathlib import Path
 
@@ -26,18 +25,7 @@ TEMPLATES = "Assets/GamePrefabs"
 sequence = puzzle_cards.sequence()
 
 
-def _outliner():
-    name = "tobbi_ctd_outline"
-    if name not in sys.modules:
-        path = HERE.parents[1] / "balloons" / "games" / "join_the_dots" / "content.py"
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
-
-
-outliner = _outliner()
+outliner = puzzle_cards.load("tobbi_ctd_outline", puzzle_cards.GAME / "balloons" / "games" / "join_the_dots" / "content.py")
 
 # (name, code in the picture set, dots), easier pictures (fewer dots) first.
 PICTURES = [
@@ -157,17 +145,11 @@ def _glitter(game, i: int) -> dict:
 
 def templates(game):
     set_folder = outliner._set_folder()
-    out = dict(sequence.templates())
-    for i in range(len(PICTURES)):
-        out[f"ConnectTheDots_{i + 1}"] = level_template(game, i, set_folder)
-    for k in range(1, MAX_DOTS + 1):
-        out[f"CTDDot_{k}"] = _dot_look(game, k)
-    for i in range(len(GLITTER)):
-        out[f"CTDGlitter_{i}"] = _glitter(game, i)
-    return out
+    extra = {f"CTDDot_{k}": _dot_look(game, k) for k in range(1, MAX_DOTS + 1)}
+    extra.update({f"CTDGlitter_{i}": _glitter(game, i) for i in range(len(GLITTER))})
+    return puzzle_cards.level_templates(game, lambda i: level_template(game, i, set_folder), len(PICTURES),
+                                        "ConnectTheDots", extra)
 
 
 def template(game):
-    background = obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
-                                        sortingLayerName="Background"), position=[0, 0, 10])
-    return sequence.sequence_template(game, GROUPS, children=[background])
+    return puzzle_cards.category_template(game, GROUPS)

@@ -8,7 +8,6 @@ World layout: the picture is centred at PICTURE_AT; its cells are CELL_UNITS squ
 
 from __future__ import annotations
 
-import importlib.util
 import random
 import sys
 from pathlib import Path
@@ -23,18 +22,7 @@ from scenes_common import AUDIOS, SPRITES, call, comp, obj  # noqa: E402
 sequence = puzzle_cards.sequence()
 
 
-def _cutter():
-    name = "tobbi_jigsaw_cutter"
-    if name not in sys.modules:
-        path = Path(__file__).resolve().parents[2] / "balloons" / "games" / "puzzle_pop" / "content.py"
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
-
-
-cutter = _cutter()
+cutter = puzzle_cards.load("tobbi_jigsaw_cutter", puzzle_cards.GAME / "balloons" / "games" / "puzzle_pop" / "content.py")
 
 PICTURES = [
     ("whale", "1f40b"), ("camel", "1f42b"), ("hedgehog", "1f994"), ("duck", "1f986"),
@@ -137,13 +125,8 @@ def level_template(game, index: int) -> dict:
 
 
 def templates(game):
-    out = dict(sequence.templates())
-    for i in range(len(PICTURES)):
-        out[f"Jigsaw_{i + 1}"] = level_template(game, i)
-    return out
+    return puzzle_cards.level_templates(game, lambda i: level_template(game, i), len(PICTURES), "Jigsaw")
 
 
 def template(game):
-    background = obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
-                                        sortingLayerName="Background"), position=[0, 0, 10])
-    return sequence.sequence_template(game, GROUPS, children=[background])
+    return puzzle_cards.category_template(game, GROUPS)

@@ -132,13 +132,8 @@ def level_template(game, index: int) -> dict:
 
 
 def templates(game):
-    out = dict(sequence.templates())
-    for i in range(len(PICTURES)):
-        out[f"SlidePuzzle_{i + 1}"] = level_template(game, i)
-    return out
+    return puzzle_cards.level_templates(game, lambda i: level_template(game, i), len(PICTURES), "SlidePuzzle")
 
 
 def template(game):
-    background = obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
-                                        sortingLayerName="Background"), position=[0, 0, 10])
-    return sequence.sequence_template(game, GROUPS, children=[background])
+    return puzzle_cards.category_template(game, GROUPS)

@@ -10,20 +10,42 @@ import sys
 from pathlib import Path
 
 import games
+from scenes_common import SPRITES, comp, obj
 
 CARD_COLOURS = ["#bfe6ff", "#ffe0a3", "#d7f5c4", "#ffd1dc", "#e4d4ff", "#c8f3ee", "#fff2b3"]
 GLOW_COLOURS = ["#e6f6ff", "#fff3d6", "#f0fce8", "#fff0f4", "#f5eeff", "#ecfbf8", "#fffbe0"]
 
 
-def sequence():
-    name = "tobbi_puzzle_sequence_content"
+def load(name: str, path: Path):
+    """The content module at `path`, run once under `name` (another game's hook, a shared file)."""
     if name not in sys.modules:
-        path = Path(__file__).resolve().parent.parent / "sequence" / "sequence.py"
         spec = importlib.util.spec_from_file_location(name, path)
         module = importlib.util.module_from_spec(spec)
         sys.modules[name] = module
         spec.loader.exec_module(module)
     return sys.modules[name]
+
+
+GAME = Path(__file__).resolve().parents[2]
+
+
+def sequence():
+    return load("tobbi_puzzle_sequence_content", GAME / "templates" / "sequence" / "sequence.py")
+
+
+def category_template(game, groups):
+    """The category's template: the game's background and a mini-game sequence over `groups`."""
+    background = obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
+                                        sortingLayerName="Background"), position=[0, 0, 10])
+    return sequence().sequence_template(game, groups, children=[background])
+
+
+def level_templates(game, make, count: int, prefix: str, extra=None) -> dict:
+    """The victory effect, `count` levels named `prefix`_1 .. made by `make(i)`, and `extra` templates."""
+    out = dict(sequence().templates())
+    out.update({f"{prefix}_{i + 1}": make(i) for i in range(count)})
+    out.update(extra or {})
+    return out
 
 
 def card_body(index: int, drawing: str, width: float, height: float, art: float) -> str:
