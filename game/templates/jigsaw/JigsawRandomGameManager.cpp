@@ -26,6 +26,8 @@ void JigsawRandomGameManager::Fields(engine::FieldVisitor& v) {
     v("_completeSound", _completeSound);
     v("_introSound", _introSound);
     v("_sparkleEffect", _sparkleEffect);
+    v("_slotsParent", _slotsParent);
+    hint.Fields(v);
     v.Method("OnGameInit", [this] { OnGameInit(); });
 }
 
@@ -58,7 +60,10 @@ void JigsawRandomGameManager::OnStart() {
         _pieces.emplace_back(pieces[i]);
         slots[i]->onHandleInteraction.AddListener([this](engine::Transform* piece) { OnPiecePlaced(piece); });
         ShowHighlight(i, false);
-        pieces[i]->onPointerDownEvent.AddListener([this, i] { ShowHighlight(i, true); });
+        pieces[i]->onPointerDownEvent.AddListener([this, i] {
+            hint.Hide();
+            ShowHighlight(i, true);
+        });
         pieces[i]->onPointerUpEvent.AddListener([this, i] { ShowHighlight(i, false); });
     }
     counter->onTargetReached.AddListener([this](int) { OnAllPlaced(); });
@@ -91,6 +96,14 @@ void JigsawRandomGameManager::SlideIn() {
                 .SetEase(engine::Ease::OutBack)
                 .SetDelay(1.0f + 0.2f * static_cast<float>(i));
         }
+    if (hint.TakeCue()) StartRoutine(CoShowHint());
+}
+
+engine::Routine JigsawRandomGameManager::CoShowHint() {
+    // Once the pieces have come in.
+    co_await engine::Seconds(1.0f + 0.2f * static_cast<float>(_pieces.size()) + kSlideInSeconds + 0.5f);
+    Draggable* first = _pieces.empty() ? nullptr : _pieces[0].get();
+    if (first && first->isDraggable && placed() == 0 && _slotsParent) hint.Show(first->gameObject(), *_slotsParent);
 }
 
 void JigsawRandomGameManager::OnPiecePlaced(engine::Transform* piece) {
@@ -109,6 +122,7 @@ void JigsawRandomGameManager::OnAllPlaced() {
     for (const auto& piece : _pieces)
         if (Draggable* d = piece.get()) d->gameObject().SetActive(false);
     for (size_t i = 0; i < _slots.size(); ++i) ShowHighlight(i, false);
+    hint.Hide();
     if (engine::SceneObject* sparkle = _sparkleEffect.get()) sparkle->SetActive(true);
     Play(_completeSound);
     if (GameScreenHandler::Instance) GameScreenHandler::SpawnStar(transform().position());

@@ -5,10 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "VantroBase/GameUtils/Games/DragHint.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace VantroBase::GameUtils::Scripts {
@@ -35,6 +37,9 @@ public:
     std::shared_ptr<engine::AudioClip> _completeSound;
     std::shared_ptr<engine::AudioClip> _introSound;
     engine::Ref<engine::SceneObject> _sparkleEffect;
+    // On the first visit the hand shows how the first piece goes in; it goes at the first press.
+    DragHint hint;
+    engine::Ref<engine::SceneObject> _slotsParent;
 
     void Fields(engine::FieldVisitor& v) override;
     void RuntimeState(engine::StateWriter& w) const override;
@@ -47,6 +52,7 @@ public:
 
 private:
     void SlideIn();
+    engine::Routine CoShowHint();
     void OnPiecePlaced(engine::Transform* piece);
     void OnAllPlaced();
     void ShowHighlight(size_t slot, bool show);

@@ -13,7 +13,9 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "slide_puzzle"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "VantroBase" / "GameUtils" / "Games"))
 
+import kit_content  # noqa: E402
 import pictures  # noqa: E402
 import puzzle_cards  # noqa: E402
 import sounds  # noqa: E402
@@ -114,14 +116,16 @@ def level_template(game, index: int) -> dict:
                sequence.mini_game(onGameInit=[call("", "JigsawRandomGameManager", "OnGameInit")]),
                comp("JigsawRandomGameManager", _picture="Board/Picture#SpriteRenderer",
                     _placedSound=f"{AUDIOS}/{game.key}/click.ogg", _completeSound=f"{voice}done_{name}.ogg",
-                    _introSound=f"{voice}intro.ogg", _sparkleEffect="Board/Sparkle"),
+                    _introSound=f"{voice}intro.ogg", _sparkleEffect="Board/Sparkle", _slotsParent="Board/Slots",
+                    handParent="Hand", fingerDragandDropScript="Hand#FingerDragDropTutoScript"),
                children=[obj("Board", children=[
                    obj("Picture", comp("SpriteRenderer", sprite=sprite(name), color=[0.62, 0.62, 0.7, 0.5],
                                        sortingLayerName="Midground", sortingOrder=1)),
                    obj("Slots", children=slots),
                    obj("Pieces", children=pieces),
                    obj("Sparkle", puzzle_cards.sparkle(), active=False),
-               ], position=[PICTURE_AT[0], PICTURE_AT[1], 0])])
+               ], position=[PICTURE_AT[0], PICTURE_AT[1], 0]),
+                   kit_content.hand("Board/Pieces/Spot0/Piece_0", False)])
 
 
 def templates(game):
