@@ -15,6 +15,7 @@
 #include "screens/GameScreenHandler.h"
 #include "templates/connect_the_dots/CTDPen.h"
 #include "templates/sequence/MiniGame.h"
+#include "templates/slide_puzzle/PuzzleHint.h"
 
 namespace VantroBase::GameTemplates::ConnectTheDots::Scripts {
 
@@ -44,6 +45,7 @@ void CTDHandler::Fields(engine::FieldVisitor& v) {
     v("connectSound", connectSound);
     v("introSound", introSound);
     v("completeSound", completeSound);
+    hint.Fields(v);
     v.Method("OnGameInit", [this] { OnGameInit(); });
     v.Method("GameCompleted", [this] { GameCompleted(); });
 }
@@ -187,6 +189,7 @@ void CTDHandler::Begin() {
         engine::DoScale(t, scale, 1.3f).SetEase(engine::Ease::OutBack).SetDelay(delay);
     }
     if (pen.hoverAction) pen.hoverAction->OnTimerEnd.AddListener([this] { OnPenHover(); });
+    pen.onPointerDownEvent.AddListener([this] { hint.Hide(); });
     const float d = static_cast<float>(n) * kDotStagger + 0.5f;
     HandleNextDotTween(&_dotsRenderTransforms[static_cast<size_t>(_currentDotIndex)]->transform(), d);
     pen.RendererInit(d);
@@ -199,12 +202,15 @@ void CTDHandler::Begin() {
             if (dot)
                 if (auto* tappable = dot->GetComponent<Tappable>()) tappable->isTappable = true;
         SpeakNumber(0);
+        if (hint.TakeCue() && _currentDotIndex == 1)
+            if (CTDPen* p = Pen()) Core::GameTemplates::ShowHintFromTo(hint, p->gameObject(), *_dotsPositionTransforms[1]);
     });
 }
 
 void CTDHandler::OnPenHover() {
     // A finished picture stays finished, whatever touches it afterwards.
     if (_completed || !_begun) return;
+    hint.Hide();
     CTDPen& pen = *Pen();
     const int i = _currentDotIndex, n = _dotsCount;
     if (i <= 0 || i >= n) return;

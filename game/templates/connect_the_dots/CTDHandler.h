@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "VantroBase/GameUtils/Games/DragHint.h"
 #include "VantroBase/GameUtils/Scripts/Basic/SpriteRendererGroup.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioClip.h"
@@ -42,6 +43,8 @@ public:
     std::shared_ptr<engine::AudioClip> connectSound;
     std::shared_ptr<engine::AudioClip> introSound;
     std::shared_ptr<engine::AudioClip> completeSound;
+    // On the first visit the hand shows the crayon going to dot 2; it goes at the first press or tap.
+    DragHint hint;
 
     void Fields(engine::FieldVisitor& v) override;
     void RuntimeState(engine::StateWriter& w) const override;

@@ -12,8 +12,10 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "slide_puzzle"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "VantroBase" / "GameUtils" / "Games"))
 
 import art  # noqa: E402
+import kit_content  # noqa: E402
 import pictures  # noqa: E402
 import puzzle_cards  # noqa: E402
 import sounds  # noqa: E402
@@ -108,7 +110,8 @@ def level_template(game, index: int, set_folder) -> dict:
                     _finalImage="Board/Picture#SpriteRendererGroup", _dotsImage="Board/Dots#SpriteRendererGroup",
                     dotsParent="Board/Dots", numberClips=[f"{voice}n_{k + 1}.ogg" for k in range(len(dots))],
                     connectSound=f"{AUDIOS}/{game.key}/ping.ogg", introSound=f"{voice}intro.ogg",
-                    completeSound=f"{voice}done_{name}.ogg"),
+                    completeSound=f"{voice}done_{name}.ogg", handParent="Hand",
+                    fingerDragandDropScript="Hand#FingerDragDropTutoScript"),
                children=[obj("Board", children=[
                    obj("Picture", comp("SpriteRenderer", sprite=_sprite(game, name), sortingLayerName="Background",
                                        sortingOrder=5),
@@ -130,7 +133,8 @@ def level_template(game, index: int, set_folder) -> dict:
                        # What reaches a dot is the crayon's point and a little of it above.
                        children=[obj("Interaction Collider", comp("CircleCollider2D", radius=0.75, offset=[0.25, 0.25]),
                                      layer=INTERACTION_LAYER)]),
-               ], position=[PICTURE_AT[0], PICTURE_AT[1], 0])])
+               ], position=[PICTURE_AT[0], PICTURE_AT[1], 0]),
+                   kit_content.hand("Board/Pen", False)])
 
 
 def _dot_look(game, k: int) -> dict:

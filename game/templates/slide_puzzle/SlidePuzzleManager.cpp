@@ -12,6 +12,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "templates/sequence/MiniGame.h"
+#include "templates/slide_puzzle/PuzzleHint.h"
 
 namespace VantroBase::Core::GameTemplates::SlidePuzzle {
 
@@ -37,6 +38,7 @@ void SlidePuzzleManager::Fields(engine::FieldVisitor& v) {
     v("_slideSound", _slideSound);
     v("_solvedSound", _solvedSound);
     v("_introSound", _introSound);
+    hint.Fields(v);
     v.Method("Draggable_OnPointerDown", [this](int i) { Draggable_OnPointerDown(i); });
     v.Method("Container_OnHandle", [this](int i) { Container_OnHandle(i); });
     v.Method("OnGameInit", [this] { OnGameInit(); });
@@ -83,6 +85,19 @@ void SlidePuzzleManager::OnGameInit() {
     if (_initDone) return;
     _initDone = true;
     Play(_introSound);
+    if (hint.TakeCue()) Invoke("ShowHint", 1.5f, [this] { ShowHint(); });
+}
+
+void SlidePuzzleManager::ShowHint() {
+    if (!Valid() || _solved || _moving) return;
+    // The leftmost slot that holds the wrong strip, and its own strip.
+    const std::vector<int> order = Order();
+    for (size_t slot = 0; slot < order.size(); ++slot)
+        if (order[slot] != static_cast<int>(slot)) {
+            if (engine::SceneObject* to = _containers[slot].get())
+                ShowHintFromTo(hint, *_draggables[slot], *to);
+            return;
+        }
 }
 
 int SlidePuzzleManager::NearestPosition(engine::Vec3 p) const {
@@ -100,6 +115,8 @@ int SlidePuzzleManager::NearestPosition(engine::Vec3 p) const {
 
 void SlidePuzzleManager::Draggable_OnPointerDown(int draggableIndex) {
     if (!Valid() || draggableIndex < 0 || draggableIndex >= static_cast<int>(_draggables.size())) return;
+    CancelInvoke("ShowHint");
+    hint.Hide();
     _draggableIndex = draggableIndex;
     _startContainerIndex = NearestPosition(_draggables[static_cast<size_t>(draggableIndex)]->transform().position());
     // A strip cannot be dropped back onto its own slot.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "VantroBase/GameUtils/Games/DragHint.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Math.h"
@@ -34,6 +35,8 @@ public:
     std::shared_ptr<engine::AudioClip> _slideSound;
     std::shared_ptr<engine::AudioClip> _solvedSound;
     std::shared_ptr<engine::AudioClip> _introSound;
+    // On the first visit the hand shows a strip going to its slot; it goes at the first press.
+    DragHint hint;
 
     void Fields(engine::FieldVisitor& v) override;
     void RuntimeState(engine::StateWriter& w) const override;
@@ -55,6 +58,7 @@ private:
     int NearestPosition(engine::Vec3 p) const;
     void SetStripsDraggable(bool value);
     void OnDragEnd();
+    void ShowHint();
     void Play(const std::shared_ptr<engine::AudioClip>& clip) const;
     bool Valid() const;
 

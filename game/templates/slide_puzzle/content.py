@@ -12,7 +12,9 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "VantroBase" / "GameUtils" / "Games"))
 
+import kit_content  # noqa: E402
 import pictures  # noqa: E402
 import puzzle_cards  # noqa: E402
 import sounds  # noqa: E402
@@ -119,7 +121,8 @@ def level_template(game, index: int) -> dict:
                     _finalImage="Row/FinalImage", _sparkleEffect="Row/Sparkle",
                     _positions=[[slot_x(s), ROW_Y, 0] for s in range(STRIPS)],
                     _slideSound=f"{AUDIOS}/{game.key}/slide.ogg", _solvedSound=f"{voice}done_{name}.ogg",
-                    _introSound=f"{voice}intro.ogg"),
+                    _introSound=f"{voice}intro.ogg", handParent="Hand",
+                    fingerDragandDropScript="Hand#FingerDragDropTutoScript"),
                children=[obj("Row", children=[
                    obj("Shadow", comp("SpriteRenderer", sprite=sprite(name), color=[0.25, 0.2, 0.35, 0.25],
                                       sortingLayerName="Background", sortingOrder=5), scale=[1.02, 1.02, 1]),
@@ -128,7 +131,8 @@ def level_template(game, index: int) -> dict:
                    obj("FinalImage", comp("SpriteRenderer", sprite=sprite(name), sortingLayerName="Midground",
                                           sortingOrder=3), active=False),
                    obj("Sparkle", puzzle_cards.sparkle(), active=False),
-               ], position=[0, ROW_Y, 0])])
+               ], position=[0, ROW_Y, 0]),
+                   kit_content.hand("Row/Strips/Strip0", False)])
 
 
 def templates(game):
