@@ -146,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
                                            "Coloring Game",
                                            "Colour By Number",
                                            "Maze",
-                                           "Drive"),
+                                           "Drive",
+                                           "Connect The Dots",
+                                           "Slide Puzzle",
+                                           "Jigsaw"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
