@@ -22,7 +22,7 @@
 #include "fitting/ClickHandler.h"
 #include "fitting/CoverCameraView.h"
 #include "fitting/DirectionalSafeArea.h"
-#include "fitting/DisableByScreenAspectRatio.h"
+#include "fitting/DisableByScreenRatio.h"
 #include "fitting/ExtendedSafeArea.h"
 #include "fitting/FitCameraToPlayField.h"
 #include "fitting/FitInParent.h"

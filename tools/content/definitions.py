@@ -121,10 +121,13 @@ def _read(path: Path) -> dict:
     return data
 
 
-def _load_hook(folder: Path) -> ModuleType | None:
+def load_hook(folder: Path) -> ModuleType | None:
+    """The hook of the game folder `folder`, run once however many games use it."""
     path = folder / HOOK
     if not path.is_file():
         return None
+    if (loaded := sys.modules.get(f"game_hook_{folder.name}")) is not None:
+        return loaded
     # The folder's hook runs as a module of its own, named after the folder.
     module = ModuleType(f"game_hook_{folder.name}")
     module.__file__ = str(path)
@@ -147,7 +150,7 @@ def _game(path: Path) -> Game:
         raise _fail(where, "\"name\" must be a category name")
     if path.parent.name != plain_name(name):
         raise _fail(where, f"the folder of \"{name}\" must be called {plain_name(name)!r}")
-    hook = _load_hook(path.parent)
+    hook = load_hook(path.parent)
     if data["template"] not in BUILT_IN_TEMPLATES and not hasattr(hook, "template"):
         raise _fail(where, f"template {data['template']!r} is none of {list(BUILT_IN_TEMPLATES)} and the folder's "
                            f"{HOOK} has no template()")

@@ -17,6 +17,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "VantroBase" / "Gam
 import art  # noqa: E402
 import kit_content  # noqa: E402
 import pictures  # noqa: E402
+import definitions
 import puzzle_cards  # noqa: E402
 import sounds  # noqa: E402
 import twemoji  # noqa: E402
@@ -24,10 +25,10 @@ from scenes_common import AUDIOS, SPRITES, call, comp, obj  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 TEMPLATES = "Assets/GamePrefabs"
-sequence = puzzle_cards.sequence()
+sequence = puzzle_cards.sequence
 
 
-outliner = puzzle_cards.load("tobbi_ctd_outline", puzzle_cards.GAME / "balloons" / "games" / "join_the_dots" / "content.py")
+outliner = definitions.load_hook(puzzle_cards.GAME / "balloons" / "games" / "join_the_dots")
 
 # (name, code in the picture set, dots), easier pictures (fewer dots) first.
 PICTURES = [

@@ -17,14 +17,15 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "VantroBase" / "Gam
 
 import kit_content  # noqa: E402
 import pictures  # noqa: E402
+import definitions
 import puzzle_cards  # noqa: E402
 import sounds  # noqa: E402
 from scenes_common import AUDIOS, SPRITES, call, comp, obj  # noqa: E402
 
-sequence = puzzle_cards.sequence()
+sequence = puzzle_cards.sequence
 
 
-cutter = puzzle_cards.load("tobbi_jigsaw_cutter", puzzle_cards.GAME / "balloons" / "games" / "puzzle_pop" / "content.py")
+cutter = definitions.load_hook(puzzle_cards.GAME / "balloons" / "games" / "puzzle_pop")
 
 PICTURES = [
     ("whale", "1f40b"), ("camel", "1f42b"), ("hedgehog", "1f994"), ("duck", "1f986"),

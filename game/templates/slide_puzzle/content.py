@@ -20,7 +20,7 @@ import puzzle_cards  # noqa: E402
 import sounds  # noqa: E402
 from scenes_common import AUDIOS, SPRITES, call, comp, obj  # noqa: E402
 
-sequence = puzzle_cards.sequence()
+sequence = puzzle_cards.sequence
 
 # (name, code in the picture set)
 PICTURES = [

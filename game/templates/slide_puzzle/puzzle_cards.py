@@ -1,10 +1,9 @@
 """What the slide puzzle and the jigsaw share: the picture card a puzzle is cut from (a drawing of the
 picture set on a soft coloured card), the sparkle of a finished picture, and the mini-game sequence's
-content module (game/templates/sequence/sequence.py), loaded once."""
+content module (game/templates/sequence/sequence.py)."""
 
 from __future__ import annotations
 
-import importlib.util
 import re
 import sys
 from pathlib import Path
@@ -16,33 +15,24 @@ CARD_COLOURS = ["#bfe6ff", "#ffe0a3", "#d7f5c4", "#ffd1dc", "#e4d4ff", "#c8f3ee"
 GLOW_COLOURS = ["#e6f6ff", "#fff3d6", "#f0fce8", "#fff0f4", "#f5eeff", "#ecfbf8", "#fffbe0"]
 
 
-def load(name: str, path: Path):
-    """The content module at `path`, run once under `name` (another game's hook, a shared file)."""
-    if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
-
-
 GAME = Path(__file__).resolve().parents[2]
 
-
-def sequence():
-    return load("tobbi_puzzle_sequence_content", GAME / "templates" / "sequence" / "sequence.py")
+# The sequence's shared content lives beside the sequence's code (the maze imports it the same way).
+if str(GAME / "templates" / "sequence") not in sys.path:
+    sys.path.insert(0, str(GAME / "templates" / "sequence"))
+import sequence  # noqa: E402
 
 
 def category_template(game, groups):
     """The category's template: the game's background and a mini-game sequence over `groups`."""
     background = obj("Background", comp("SpriteRenderer", sprite=f"{SPRITES}/Backgrounds/{game.background}.png",
                                         sortingLayerName="Background"), position=[0, 0, 10])
-    return sequence().sequence_template(game, groups, children=[background])
+    return sequence.sequence_template(game, groups, children=[background])
 
 
 def level_templates(game, make, count: int, prefix: str, extra=None) -> dict:
     """The victory effect, `count` levels named `prefix`_1 .. made by `make(i)`, and `extra` templates."""
-    out = dict(sequence().templates())
+    out = dict(sequence.templates())
     out.update({f"{prefix}_{i + 1}": make(i) for i in range(count)})
     out.update(extra or {})
     return out

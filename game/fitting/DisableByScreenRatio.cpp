@@ -1,4 +1,4 @@
-#include "fitting/DisableByScreenAspectRatio.h"
+#include "fitting/DisableByScreenRatio.h"
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Fields.h"
