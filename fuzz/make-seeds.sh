@@ -9,9 +9,10 @@ seeds=$2
 rm -rf "$seeds"
 mkdir -p "$seeds"/{font,png,wav,ogg,template,catalog,category,prefs}
 
-# The smallest files of a kind under a folder, at most COUNT of them.
+# The smallest files of a kind under a folder, at most COUNT of them. The list is cut with awk,
+# which reads to the end: head would leave sort writing into a closed pipe (exit 141 under pipefail).
 smallest() {  # DIR PATTERN MAX_BYTES COUNT DEST
-  find "$1" -type f -name "$2" -size -"$3"c -printf '%s %p\n' | sort -n | head -n "$4" | cut -d' ' -f2- |
+  find "$1" -type f -name "$2" -size -"$3"c -printf '%s %p\n' | sort -n | awk -v n="$4" 'NR <= n' | cut -d' ' -f2- |
     while read -r f; do cp "$f" "$5/$(echo "${f#"$1"/}" | tr '/' '_')"; done
 }
 
@@ -25,7 +26,7 @@ smallest "$content" '*.png' 16384 40 "$seeds/png"
 smallest "$content/audio" '*.ogg' 24576 20 "$seeds/ogg"
 
 # WAV in every sample format the decoder takes, cut from one of our own sounds.
-sound=$(find "$content/audio" -name '*.ogg' -size -24576c | sort | head -n 1)
+sound=$(find "$content/audio" -name '*.ogg' -size -24576c | sort | awk 'NR == 1')
 if [ -n "$sound" ]; then
   sox "$sound" -r 22050 -c 1 -b 8 -e unsigned-integer "$seeds/wav/u8-mono.wav" trim 0 0.02
   sox "$sound" -r 44100 -c 2 -b 16 "$seeds/wav/s16-stereo.wav" trim 0 0.02

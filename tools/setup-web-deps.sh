@@ -61,10 +61,10 @@ if [ ! -d "$prefix/include/stb" ]; then cp -r /usr/include/stb "$prefix/include/
 fetch() {
   local name="$1"
   local dir
-  dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$name-*" | head -n 1)"
+  dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$name-*" | sort | awk 'NR == 1')"
   if [ -z "$dir" ]; then
     (cd "$src" && apt-get source -qq "$name" >/dev/null 2>&1) || { echo "apt-get source $name failed" >&2; exit 1; }
-    dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$name-*" | head -n 1)"
+    dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$name-*" | sort | awk 'NR == 1')"
   fi
   echo "$dir"
 }
