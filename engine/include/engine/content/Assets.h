@@ -63,7 +63,7 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::stri
 #define TOBBI_DATA_ASSET_CAT2(a, b) a##b
 #define TOBBI_DATA_ASSET_CAT(a, b) TOBBI_DATA_ASSET_CAT2(a, b)
 #define TOBBI_REGISTER_DATA_ASSET(Type)                                                                   \
-    [[maybe_unused]] static const int TOBBI_DATA_ASSET_CAT(tobbi_data_asset_type_, __LINE__) =            \
+    [[maybe_unused]] static const int TOBBI_DATA_ASSET_CAT(tobbi_data_asset_type_, __COUNTER__) =            \
         ::engine::RegisterDataAssetType(::engine::DataAssetType{                                          \
             Type::StaticTypeName(), std::type_index(typeid(Type)),                                        \
             []() -> std::shared_ptr<::engine::DataAsset> { return std::make_shared<Type>(); },           \

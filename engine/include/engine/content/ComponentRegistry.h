@@ -70,7 +70,7 @@ Component* AddComponentByName(SceneObject& object, std::string_view typeName);
 #define TOBBI_REGISTRY_CAT2(a, b) a##b
 #define TOBBI_REGISTRY_CAT(a, b) TOBBI_REGISTRY_CAT2(a, b)
 #define TOBBI_REGISTER_COMPONENT(Type, ...)                                                              \
-    [[maybe_unused]] static const int TOBBI_REGISTRY_CAT(tobbi_component_type_, __LINE__) =              \
+    [[maybe_unused]] static const int TOBBI_REGISTRY_CAT(tobbi_component_type_, __COUNTER__) =              \
         ::engine::RegisterComponentType(                                                                 \
             Type::StaticTypeName(),                                                                      \
             []() -> std::unique_ptr<::engine::Component> { return std::make_unique<Type>(); },          \

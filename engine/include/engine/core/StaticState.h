@@ -15,4 +15,4 @@ void ResetAllStatics();
 #define TOBBI_STATIC_RESET_CAT2(a, b) a##b
 #define TOBBI_STATIC_RESET_CAT(a, b) TOBBI_STATIC_RESET_CAT2(a, b)
 #define TOBBI_STATIC_RESET(Name, fn) \
-    static const int TOBBI_STATIC_RESET_CAT(tobbi_static_reset_, __LINE__) = ::engine::RegisterStaticReset(#Name, fn)
+    static const int TOBBI_STATIC_RESET_CAT(tobbi_static_reset_, __COUNTER__) = ::engine::RegisterStaticReset(#Name, fn)
