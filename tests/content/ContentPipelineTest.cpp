@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace content_pipeline_test {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -230,3 +232,5 @@ TEST_F(ContentPipelineTest, CreditsNameThePictureSetAndTheFont) {
 }
 
 }  // namespace
+
+}  // namespace content_pipeline_test

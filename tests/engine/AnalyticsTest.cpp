@@ -13,6 +13,8 @@
 #include "engine/platform/Analytics.h"
 #include "engine/core/Log.h"
 
+namespace analytics_test {
+
 namespace fs = std::filesystem;
 using engine::Analytics;
 using engine::AnalyticsEvent;
@@ -160,3 +162,5 @@ TEST_F(AnalyticsTest, BadUtf8DoesNotThrow) {
     EXPECT_FALSE(nlohmann::json::parse(lines[0], nullptr, false).is_discarded()) << lines[0];
     EXPECT_EQ(analytics.Events()[0].name, std::string("bad\xff"));
 }
+
+}  // namespace analytics_test

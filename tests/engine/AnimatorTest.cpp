@@ -15,6 +15,8 @@
 #include "engine/content/FieldSetter.h"
 #include "engine/content/Fields.h"
 
+namespace animator_test {
+
 using namespace engine;
 
 namespace {
@@ -517,3 +519,5 @@ TEST_F(AnimatorTest, DeactivationPausesAndReactivationResumes) {
     Frames(2, 0.125);
     EXPECT_FLOAT_EQ(object->transform().localPosition().y, 3);
 }
+
+}  // namespace animator_test

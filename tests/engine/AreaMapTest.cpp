@@ -9,6 +9,8 @@
 #include "engine/paint/AreaMap.h"
 #include "engine/paint/BucketFill.h"
 
+namespace area_map_test {
+
 using namespace engine;
 
 namespace {
@@ -262,3 +264,5 @@ TEST(BucketFillTest, CancelledOrAimlessFillsPaintNothing) {
 }
 
 }  // namespace
+
+}  // namespace area_map_test

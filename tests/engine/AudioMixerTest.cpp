@@ -22,6 +22,8 @@
 #include "engine/core/Math.h"
 #include "engine/platform/SafeFile.h"
 
+namespace audio_mixer_test {
+
 using namespace engine;
 
 namespace {
@@ -368,7 +370,7 @@ TEST(AudioClip, ResamplesToTheMixerRateOnceAtLoadAndKeepsTheLength) {
 
 TEST(AudioClip, TruncatedWavDataLoadsTheFramesThatArePresent) {
     auto bytes = MakeWav({"cut", 1, 16, 2}, 48000, std::vector<float>(200, 0.5f));
-    bytes.resize(bytes.size() - 41);  // 100 frames of 4 bytes, cut mid-frame
+    bytes.erase(bytes.end() - 41, bytes.end());  // 100 frames of 4 bytes, cut mid-frame
     auto clip = AudioClip::LoadMemory(bytes, "cut.wav");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->FrameCount(), 89u);
@@ -452,7 +454,7 @@ namespace {
 std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 std::vector<uint8_t> WavWithoutData() {
     auto b = MakeWav({"x", 1, 16, 1}, 48000, {});
-    b.resize(b.size() - 8);
+    b.erase(b.end() - 8, b.end());
     return b;
 }
 std::vector<uint8_t> OggHeaderThenJunk() {
@@ -534,3 +536,5 @@ TEST(AudioDevice, WithoutASoundCardRunsHeadlessAfterOneWarning) {
     ASSERT_EQ(device.Recorded().size(), 480u * 2);
     EXPECT_EQ(device.Recorded()[0], 0.5f);
 }
+
+}  // namespace audio_mixer_test

@@ -14,6 +14,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/FieldSetter.h"
 
+namespace audio_source_test {
+
 using namespace engine;
 
 namespace {
@@ -319,3 +321,5 @@ TEST_F(AudioSourceTest, PauseAllHoldsEverySoundButSourcesStillCountAsPlaying) {
     Frames(1);
     EXPECT_NEAR(LastLevel(), 0.375f, 1e-6);
 }
+
+}  // namespace audio_source_test

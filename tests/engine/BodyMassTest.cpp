@@ -3,6 +3,8 @@
 #include "TestWorld.h"
 #include "engine/physics/Physics.h"
 
+namespace body_mass_test {
+
 using namespace engine;
 
 namespace {
@@ -29,3 +31,5 @@ TEST_F(BodyMassTest, AnImpulseRightAfterAColliderGoesOffUsesTheBodysOwnMass) {
 }
 
 }  // namespace
+
+}  // namespace body_mass_test

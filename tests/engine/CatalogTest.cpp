@@ -12,6 +12,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
+namespace catalog_test {
+
 using namespace engine;
 
 namespace {
@@ -361,3 +363,4 @@ TEST_F(CatalogTest, AtlasPicturesStayInsideTheRoot) {
     EXPECT_TRUE(Logged("picture 'root' ('/far.png') is an absolute path"));
 }
 
+}  // namespace catalog_test

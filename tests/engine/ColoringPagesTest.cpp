@@ -14,6 +14,8 @@
 #include "engine/paint/AreaMap.h"
 #include "engine/render/Texture.h"
 
+namespace coloring_pages_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,3 +104,5 @@ TEST_F(PageCheckTest, RefusesPagesTooPlainTooBusyOrTooTight) {
 }
 
 }  // namespace
+
+}  // namespace coloring_pages_test

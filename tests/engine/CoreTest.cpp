@@ -6,6 +6,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/RoutineScheduler.h"
 
+namespace core_test {
+
 using namespace engine;
 
 namespace {
@@ -363,3 +365,5 @@ TEST_F(CoreTest, OnlyWebAndMailLinksOpen) {
     EXPECT_EQ(openedLinks, (std::vector<std::string>{"https://example.org/privacy", "mailto:help@example.org"}));
     EXPECT_EQ(CountLogged("Refused to open a link"), 3);
 }
+
+}  // namespace core_test

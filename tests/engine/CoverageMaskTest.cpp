@@ -6,6 +6,8 @@
 
 #include "engine/render/MaskedPicture.h"
 
+namespace coverage_mask_test {
+
 using namespace engine;
 
 TEST(CoverageMaskTest, SizesAreAtLeastOnePixelAndStartClean) {
@@ -93,3 +95,5 @@ TEST(CoverageMaskTest, APictureShowsThroughItsMaskInTheChangedRectangleOnly) {
     none.Mask().Fill();
     EXPECT_TRUE(none.Apply().Empty());
 }
+
+}  // namespace coverage_mask_test

@@ -27,6 +27,8 @@
 
 extern char** environ;
 
+namespace driver_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -428,3 +430,5 @@ TEST_F(DriverTreeTest, AGameComponentsRunTimeStateAppearsBesideItsFields) {
                                               {"brush", {1.0, 2.0, 0.0}}}));
     EXPECT_FALSE(tree["objects"][1]["components"][0].contains("state"));  // nothing to say, no key
 }
+
+}  // namespace driver_test

@@ -21,6 +21,8 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/WorldText.h"
 
+namespace font_test {
+
 using namespace engine;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(DamagedFontTest, WorldTextShowsWithTheFallbackWhenTheDefaultFontIsADirect
 }
 
 }  // namespace
+
+}  // namespace font_test

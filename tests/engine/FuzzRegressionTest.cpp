@@ -20,6 +20,8 @@
 #include "engine/render/Texture.h"
 #include "screens/CategoryButtons.h"
 
+namespace fuzz_regression_test {
+
 using namespace engine;
 
 namespace {
@@ -89,3 +91,5 @@ TEST_F(FuzzRegressionTest, InputsThatOnceCrashedAreReadOrRefusedWithAnError) {
 }
 
 }  // namespace
+
+}  // namespace fuzz_regression_test

@@ -5,6 +5,8 @@
 #include "TestWorld.h"
 #include "engine/backend/Host.h"
 
+namespace host_test {
+
 using namespace engine;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(CloseRequest, AHandlerRemovedBeforeTheFrameLeavesTheDefault) {
     Frames(1);
     EXPECT_TRUE(E().QuitRequested());
 }
+
+}  // namespace host_test

@@ -7,6 +7,8 @@
 #include "LoopbackServer.h"
 #include "engine/platform/Http.h"
 
+namespace http_test {
+
 using namespace engine;
 using namespace std::chrono_literals;
 
@@ -84,3 +86,5 @@ TEST(HttpTest, NobodyListeningEndsTheRequestWithAnError) {
     EXPECT_FALSE(get.ok());
     EXPECT_FALSE(get.error().empty());
 }
+
+}  // namespace http_test

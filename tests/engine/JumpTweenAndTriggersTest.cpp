@@ -7,6 +7,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 
+namespace jump_tween_and_triggers_test {
+
 using namespace engine;
 
 namespace {
@@ -113,3 +115,5 @@ TEST_F(AnimatorTriggerTest, ASetTriggerTakesTheCurrentStatesTransitionOnce) {
 }
 
 }  // namespace
+
+}  // namespace jump_tween_and_triggers_test

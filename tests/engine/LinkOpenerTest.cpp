@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Services.h"
 
+namespace link_opener_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,3 +119,5 @@ TEST_F(LinkOpenerTest, AHeadlessRunStartsNothingAndLogsEveryLinkThatWouldLeave) 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(dir / "opened"));
 }
+
+}  // namespace link_opener_test

@@ -16,6 +16,8 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
+namespace paint_layer_test {
+
 using namespace engine;
 
 namespace {
@@ -176,3 +178,5 @@ TEST_F(PaintLayerTest, NoSpriteMeansNoCanvasAndAnError) {
 }
 
 }  // namespace
+
+}  // namespace paint_layer_test

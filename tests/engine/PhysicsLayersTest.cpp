@@ -8,6 +8,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
 
+namespace physics_layers_test {
+
 using namespace engine;
 
 namespace {
@@ -80,3 +82,5 @@ TEST_F(PhysicsLayersTest, TheBoundsQueryListsCollidersWhoseBoxesMeetOnTheLayersA
 }
 
 }  // namespace
+
+}  // namespace physics_layers_test

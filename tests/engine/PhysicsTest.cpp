@@ -9,6 +9,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/content/Template.h"
 
+namespace physics_test {
+
 using namespace engine;
 
 namespace {
@@ -631,3 +633,5 @@ TEST_F(PhysicsTest, ACollidersBodyFollowsReparentingAtAnyDepth) {
     EXPECT_EQ(tagLog->Count("trigger exit post"), 1);
     EXPECT_EQ(tag->GetComponent<CircleCollider2D>()->rigidbody(), nullptr);
 }
+
+}  // namespace physics_test

@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 
+namespace pointer_events_test {
+
 using namespace engine;
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(PointerEventsTest, ReleasingOverAnotherObjectIsNoClick) {
     Frames(2);
     EXPECT_TRUE(events.empty());
 }
+
+}  // namespace pointer_events_test

@@ -24,6 +24,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 
+namespace prefs_test {
+
 namespace fs = std::filesystem;
 using engine::Prefs;
 
@@ -515,3 +517,5 @@ TEST_F(DataFolderTest, DataDirOptionMustNameAUsableFolder) {
     }
     EXPECT_TRUE(fs::is_regular_file(dir / "plain"));
 }
+
+}  // namespace prefs_test

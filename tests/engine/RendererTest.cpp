@@ -23,6 +23,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
+namespace renderer_test {
+
 namespace {
 
 using namespace engine;
@@ -750,3 +752,5 @@ TEST(RendererDriverTest, HeadlessPicturesMatchAcrossDrivers) {
 }
 
 }  // namespace
+
+}  // namespace renderer_test

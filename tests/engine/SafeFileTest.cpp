@@ -13,6 +13,8 @@
 #include "Watchdog.h"
 #include "engine/platform/SafeFile.h"
 
+namespace safe_file_test {
+
 namespace fs = std::filesystem;
 using engine::FileProblem;
 using engine::ReadRegularFile;
@@ -157,3 +159,5 @@ TEST_F(SafeFileTest, AppendingCreatesAndExtendsOnlyRegularFiles) {
     ASSERT_TRUE(out.has_value()) << "appending to a named pipe blocked";
     EXPECT_EQ(*out, "is a named pipe, not a regular file|is a folder, not a regular file");
 }
+
+}  // namespace safe_file_test

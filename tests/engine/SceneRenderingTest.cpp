@@ -27,6 +27,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 
+namespace scene_rendering_test {
+
 using namespace engine;
 
 namespace {
@@ -825,3 +827,5 @@ TEST_F(SceneRenderingTest, BadValuesAreReportedAndSurvived) {
 }
 
 }  // namespace
+
+}  // namespace scene_rendering_test

@@ -6,6 +6,8 @@
 #include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 
+namespace screen_safe_area_test {
+
 using namespace engine;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(CanvasScalerModes, ExpandKeepsTheReferenceOnScreenAndShrinkCoversIt) {
     EXPECT_NEAR(scaler.ScaleFactorFor({1280, 720}), 720.0f / 1080, 1e-5f);
     EXPECT_NEAR(scaler.ScaleFactorFor({1024, 768}), 1024.0f / 1920, 1e-5f);
 }
+
+}  // namespace screen_safe_area_test

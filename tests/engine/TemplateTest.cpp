@@ -16,6 +16,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 
+namespace template_test {
+
 using namespace engine;
 
 namespace {
@@ -513,3 +515,5 @@ TEST_F(TemplateTest, ComponentsAreAddedByRegisteredName) {
     const auto names = RegisteredComponentNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "TemplateGizmo"), names.end());
 }
+
+}  // namespace template_test

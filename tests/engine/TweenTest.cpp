@@ -7,6 +7,8 @@
 #include "TestWorld.h"
 #include "engine/anim/Tween.h"
 
+namespace tween_test {
+
 using namespace engine;
 
 namespace {
@@ -443,3 +445,5 @@ TEST_F(TweenTest, BadInputIsRefusedWithAnError) {
     EXPECT_TRUE(zero.IsDone());
     EXPECT_EQ(T().localPosition().y, 4.0f);
 }
+
+}  // namespace tween_test

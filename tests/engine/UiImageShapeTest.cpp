@@ -9,6 +9,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
 
+namespace ui_image_shape_test {
+
 using namespace engine;
 
 namespace {
@@ -70,3 +72,5 @@ TEST_F(UiImageShapeTest, APictureKeepsItsShapeInsideARectangleOfAnotherShape) {
         EXPECT_NEAR(got.h, c.drawn.h, 0.01f) << c.what;
     }
 }
+
+}  // namespace ui_image_shape_test

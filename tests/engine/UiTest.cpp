@@ -19,6 +19,8 @@
 #include "engine/anim/Tween.h"
 #include "engine/ui/Ui.h"
 
+namespace ui_test {
+
 using namespace engine;
 
 namespace {
@@ -614,3 +616,5 @@ TEST_F(UiPixelTest, AMaskClipsItsChildrenAndLaterSiblingsDrawOnTop) {
     EXPECT_EQ(PixelAt(100, 90).g, 255);  // the later sibling covers the bar
     EXPECT_EQ(PixelAt(100, 90).r, 0);
 }
+
+}  // namespace ui_test

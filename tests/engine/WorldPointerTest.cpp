@@ -10,6 +10,8 @@
 #include "engine/input/PointerEvents.h"
 #include "engine/ui/Ui.h"
 
+namespace world_pointer_test {
+
 using namespace engine;
 
 namespace {
@@ -132,3 +134,5 @@ TEST_F(WorldPointerTest, AUiButtonInFrontOfAColliderTakesTheTouch) {
     Touch(RawTouchKind::Up, beside);
     EXPECT_EQ(seen, (std::vector<std::string>{"world.down", "world.up", "world.click"}));
 }
+
+}  // namespace world_pointer_test

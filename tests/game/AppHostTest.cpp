@@ -30,6 +30,8 @@
 #include "engine/ui/Toggle.h"
 #include "parent/ParentalGateHandler.h"
 
+namespace app_host_test {
+
 using namespace engine;
 
 namespace {
@@ -404,3 +406,5 @@ TEST_F(AppHostTest, EveryLabelHasContentSoStartUpReportsNoMissingLocations) {
     EXPECT_EQ(atlas->Sprites().size(), 18u);
     EXPECT_TRUE(atlas->GetSprite("squiggle_red"));
 }
+
+}  // namespace app_host_test

@@ -15,6 +15,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Services.h"
 
+namespace audio_switch_test {
+
 using namespace engine;
 
 namespace {
@@ -244,3 +246,5 @@ TEST_F(AudioSwitchTest, TheAudioModuleStoresAndAppliesBothSwitchesForEveryone) {
     AudioHandler::SetSoundsSwitch(true);
     EXPECT_EQ(manager->PlaySound(Tone("pop", 0.1), false)->volume(), 1.0f);
 }
+
+}  // namespace audio_switch_test

@@ -27,6 +27,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Sprite.h"
 
+namespace balloon_clusters_test {
+
 using namespace engine;
 using Side = MultiBalloonTapHandler::BalloonStringType;
 
@@ -327,3 +329,5 @@ TEST_F(BalloonClustersTest, FoodThatMissesTheFrogSplashesIntoThePond) {
     EXPECT_FALSE(gone) << "the food stays after sinking";
     EXPECT_EQ(waves->transform().childCount(), 1) << "one splash, one wave";
 }
+
+}  // namespace balloon_clusters_test

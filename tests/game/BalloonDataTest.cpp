@@ -22,6 +22,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/Time.h"
 
+namespace balloon_data_test {
+
 using engine::Color;
 using engine::Vec3;
 
@@ -687,3 +689,5 @@ TEST_F(BalloonDataTest, SwayIsOffUntilAskedAndItsStrengthCanChange) {
     RunFor(1.1, 0.1);
     EXPECT_FLOAT_EQ(b.sway->balloonEffectAmplitude, 0.8f);
 }
+
+}  // namespace balloon_data_test

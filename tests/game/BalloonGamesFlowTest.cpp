@@ -10,6 +10,8 @@
 #include "ControlSession.h"
 #include "GridNavigation.h"
 
+namespace balloon_games_flow_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,3 +183,5 @@ TEST_F(BalloonGamesFlowTest, MemoryAWrongBoxBlocksClicksThenFreesThemTheRightOne
     EXPECT_TRUE(clickable(objects)) << "a new turn asks again";
     EXPECT_NE(Component(objects, root, "MemoryBoxPopManager")["state"].value("randomCharacterIndex", -1), firstFriend);
 }
+
+}  // namespace balloon_games_flow_test

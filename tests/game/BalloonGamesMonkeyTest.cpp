@@ -23,6 +23,8 @@
 #include "templates/maze/MazeTile.h"
 #include "trace/TraceInput.h"
 
+namespace balloon_games_monkey_test {
+
 using namespace engine;
 
 namespace {
@@ -156,3 +158,5 @@ INSTANTIATE_TEST_SUITE_P(Games, BalloonGamesMonkeyTest,
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+}  // namespace balloon_games_monkey_test

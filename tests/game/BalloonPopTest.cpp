@@ -40,6 +40,8 @@
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace balloon_pop_test {
+
 using namespace engine;
 
 namespace {
@@ -504,3 +506,5 @@ TEST_F(BalloonPopTest, VariantsLoadOneAtATimeUnderTheManagersParent) {
     EXPECT_EQ(none.Current(), nullptr);
     EXPECT_TRUE(Logged("no variants for '/Missing_{0}'"));
 }
+
+}  // namespace balloon_pop_test

@@ -20,6 +20,8 @@
 #include "engine/content/Template.h"
 #include "screens/GameScreenHandler.h"
 
+namespace balloon_spawn_test {
+
 using namespace engine;
 
 namespace {
@@ -389,3 +391,5 @@ TEST_F(BalloonSpawnTest, OnlyTheWallsAskedForAreBuilt) {
     EXPECT_NE(walls->WallsParent()->transform().Find("Left Edge"), nullptr);
     EXPECT_EQ(walls->WallsParent()->transform().Find("Top Edge"), nullptr);
 }
+
+}  // namespace balloon_spawn_test

@@ -29,6 +29,8 @@
 #include "engine/content/Template.h"
 #include "engine/render/Texture.h"
 
+namespace catalog_modules_test {
+
 using namespace engine;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(SplashTest, ASplashThatCannotPlayHandsOverAtOnceWithAnErrorLine) {
         EXPECT_EQ(CountLogged("cannot play"), 1);
     }
 }
+
+}  // namespace catalog_modules_test

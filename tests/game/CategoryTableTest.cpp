@@ -17,6 +17,8 @@
 #include "ControlSession.h"
 #include "GridNavigation.h"
 
+namespace category_table_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,3 +175,5 @@ TEST_P(CategoryTableTest, TheTileOpensItsGameWhichPlaysAndReturnsToTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Category, CategoryTableTest, ::testing::ValuesIn(Rows()), TestName);
+
+}  // namespace category_table_test

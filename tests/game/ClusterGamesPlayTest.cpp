@@ -25,6 +25,8 @@
 #include "screens/CategoryManager.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace cluster_games_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,3 +186,5 @@ INSTANTIATE_TEST_SUITE_P(Games, ClusterGamesMonkeyTest, ::testing::Values("Ballo
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+}  // namespace cluster_games_play_test

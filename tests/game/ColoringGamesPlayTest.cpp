@@ -18,6 +18,8 @@
 #include "GridNavigation.h"
 #include "engine/render/Texture.h"
 
+namespace coloring_games_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,3 +195,5 @@ TEST_F(ColoringGamesPlayTest, ColourByNumberFillsRightColoursRefusesWrongOnesAnd
 }
 
 }  // namespace
+
+}  // namespace coloring_games_play_test

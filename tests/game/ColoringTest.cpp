@@ -23,6 +23,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 
+namespace coloring_test {
+
 using namespace engine;
 using namespace VantroBase::GameTemplates::Coloring;
 namespace fs = std::filesystem;
@@ -350,3 +352,5 @@ TEST_F(ColoringGameManagerTest, MissingPicturesAreNamedTheNextIsTriedOnceAndTheB
     Frames(1);
     EXPECT_FALSE(ColoringGameManager::Instance) << "a destroyed manager is no longer registered";
 }
+
+}  // namespace coloring_test

@@ -16,6 +16,8 @@
 #include "templates/connect_the_dots/CTDPen.h"
 #include "templates/sequence/MiniGame.h"
 
+namespace connect_the_dots_test {
+
 using VantroBase::Core::Scripts::MiniGame;
 using VantroBase::GameTemplates::ConnectTheDots::Scripts::CTDHandler;
 using VantroBase::GameUtils::Connect_The_Dots::Scripts::CTDPen;
@@ -174,3 +176,5 @@ TEST_F(ConnectTheDotsTest, APictureWithTooFewDotsOrLooksIsRefusedAndTheGameMoves
         Frames(1);
     }
 }
+
+}  // namespace connect_the_dots_test

@@ -12,6 +12,8 @@
 
 #include "ControlSession.h"
 
+namespace control_session_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,3 +64,5 @@ TEST(ControlSessionTest, AProgramThatHangsIsKilledOnceItsLimitPassesAndTheTestFa
     }
     fs::remove(LogFile());
 }
+
+}  // namespace control_session_test

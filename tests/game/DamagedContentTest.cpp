@@ -17,6 +17,8 @@
 #include "engine/input/ColliderRaycaster.h"
 #include "engine/input/Input.h"
 
+namespace damaged_content_test {
+
 using namespace engine;
 
 namespace {
@@ -131,3 +133,5 @@ INSTANTIATE_TEST_SUITE_P(
                "Data asset 'data/HomeBalloons.data.json': field 'balloonData[0].balloonSprite': File "
                "'damaged/balloon_red.png' of 'Assets/Sprites/Balloons/balloon_red.png' was not found"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+}  // namespace damaged_content_test

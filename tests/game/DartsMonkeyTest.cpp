@@ -20,6 +20,8 @@
 #include "screens/CategoryButtons.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace darts_monkey_test {
+
 using namespace engine;
 
 namespace {
@@ -99,3 +101,5 @@ TEST_P(DartsMonkeyTest, RandomTapsAndThrowsForHalfAnHourNeverCrashAndKeepTheScen
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DartsMonkeyTest, ::testing::ValuesIn(randomplay::kAllSeeds ? std::vector<unsigned>{1u, 2u, 3u} : std::vector<unsigned>{1u}));
+
+}  // namespace darts_monkey_test

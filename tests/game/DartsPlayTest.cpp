@@ -11,6 +11,8 @@
 #include "DriverPlayTest.h"
 #include "GridNavigation.h"
 
+namespace darts_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,3 +102,5 @@ TEST_F(DartsPlayTest, ADraggedDartPopsTheBalloonsInItsPathFallsSettlesAndTheGrid
 }
 
 }  // namespace
+
+}  // namespace darts_play_test

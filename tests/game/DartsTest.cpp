@@ -21,6 +21,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 
+namespace darts_test {
+
 using namespace engine;
 
 namespace {
@@ -361,3 +363,5 @@ TEST_F(DartsTest, AManagerOrSpawnerThatIsGoneLeavesTheInstanceToTheNextOne) {
 }
 
 }  // namespace
+
+}  // namespace darts_test

@@ -15,6 +15,8 @@
 #include "engine/backend/Renderer.h"
 #include "parent/ParentalGateHandler.h"
 
+namespace desktop_window_test {
+
 using namespace engine;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(DesktopWindowTest, F11SwitchesFullScreenExceptInTheKiosk) {
         ResetAllStatics();
     }
 }
+
+}  // namespace desktop_window_test

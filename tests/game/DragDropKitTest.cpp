@@ -13,6 +13,8 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/render/SpriteRenderer.h"
 
+namespace drag_drop_kit_test {
+
 using namespace engine;
 using VantroBase::GameUtils::Scripts::Container;
 using VantroBase::GameUtils::Scripts::Counter;
@@ -276,3 +278,5 @@ TEST_F(DragDropKitTest, ACounterRaisesItsValueEventsOnceAndTheTargetAtAndAboveIt
 }
 
 }  // namespace
+
+}  // namespace drag_drop_kit_test

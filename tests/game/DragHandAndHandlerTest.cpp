@@ -13,6 +13,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 
+namespace drag_hand_and_handler_test {
+
 using namespace engine;
 
 namespace {
@@ -221,3 +223,5 @@ TEST_F(HintHandTest, ShowTutoAgainRestartsTheLoopWithoutTheOldRubPullingTheHand)
 }
 
 }  // namespace
+
+}  // namespace drag_hand_and_handler_test

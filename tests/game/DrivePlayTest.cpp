@@ -12,6 +12,8 @@
 #include "ControlSession.h"
 #include "GridNavigation.h"
 
+namespace drive_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,3 +95,5 @@ TEST_F(DrivePlayTest, TapsChangeLanesOnTheWayToTheFinishAndTheNextDriveComes) {
 }
 
 }  // namespace
+
+}  // namespace drive_play_test

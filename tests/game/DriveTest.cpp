@@ -14,6 +14,8 @@
 #include "templates/drive/InteractableObject.h"
 #include "templates/drive/InteractableObjectHandler.h"
 
+namespace drive_test {
+
 using namespace VantroBase::Core::GameTemplates::DrivingTwoLanes;
 
 namespace {
@@ -160,3 +162,5 @@ TEST_F(DriveTest, RoadObjectsTakeTemplatesInTurnAndReactOnce) {
 }
 
 }  // namespace
+
+}  // namespace drive_test

@@ -23,6 +23,8 @@
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace game_screen_test {
+
 using namespace engine;
 
 namespace {
@@ -439,3 +441,5 @@ TEST_F(GameScreenTest, TouchNotificationsAndLookAndFeelSwitchesReachTheirTargets
     screen.SetUpperPanelColor(pink);
     EXPECT_EQ(Find("GameCanvas/TopBar")->GetComponent<Image>()->GetColor(), pink);
 }
+
+}  // namespace game_screen_test

@@ -12,6 +12,8 @@
 #include "VantroBase/GameUtils/Scripts/Basic/TimerHoverAction.h"
 #include "VantroBase/GameUtils/Scripts/Basic/TriggerHoverAction.h"
 
+namespace hover_actions_test {
+
 using namespace engine;
 using kit::Container;
 using kit::Basic::Draggable;
@@ -276,3 +278,5 @@ TEST_F(HoverActionsTest, TriggerReportsEnterOnceStayWhileOverAndExitWhenApart) {
 }
 
 }  // namespace
+
+}  // namespace hover_actions_test

@@ -10,6 +10,8 @@
 #include "ControlSession.h"
 #include "GridNavigation.h"
 
+namespace join_the_dots_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,3 +135,5 @@ TEST_F(JoinTheDotsPlayTest, DotsInOrderDrawThePictureWhichSpeaksFliesAwayAndTheN
     for (const json& l : lines) errors = errors || l.value("level", "") == "error";
     EXPECT_FALSE(errors);
 }
+
+}  // namespace join_the_dots_play_test

@@ -22,6 +22,8 @@
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace join_the_dots_test {
+
 using namespace engine;
 
 namespace {
@@ -229,3 +231,5 @@ TEST_F(JoinTheDotsTest, TheStringUnrollsWithNoPointLeftAtTheOriginThenHangsOnIts
     EXPECT_EQ(line->positionCount(), unroll->pointCount);
     EXPECT_TRUE(unroll->rope->canSimulate);
 }
+
+}  // namespace join_the_dots_test

@@ -11,6 +11,8 @@
 #include "DriverPlayTest.h"
 #include "GridNavigation.h"
 
+namespace kit_games_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,3 +150,5 @@ TEST_F(KitGamesPlayTest, TongsPutAFruitInTheBasketAndOneLetGoOverTheGrassGoesBac
 }
 
 }  // namespace
+
+}  // namespace kit_games_play_test

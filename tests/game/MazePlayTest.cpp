@@ -15,6 +15,8 @@
 #include "ControlSession.h"
 #include "GridNavigation.h"
 
+namespace maze_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,3 +201,5 @@ TEST_F(MazePlayTest, AfterThreeLevelsTheSequenceStartsAgain) {
 }
 
 }  // namespace
+
+}  // namespace maze_play_test

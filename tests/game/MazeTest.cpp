@@ -19,6 +19,8 @@
 #include "templates/maze/MazeTile.h"
 #include "templates/sequence/MiniGame.h"
 
+namespace maze_test {
+
 using namespace VantroBase::Core::GameTemplates::Maze;
 using Orientation = MazeGenerator::Orientation;
 
@@ -293,3 +295,5 @@ TEST_F(ShippedMazeTest, EveryMazeIsPerfectAndItsCorrectPathSolvesIt) {
 }
 
 }  // namespace
+
+}  // namespace maze_test

@@ -16,6 +16,8 @@
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace memory_boxes_test {
+
 using namespace engine;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(MemoryBoxesTest, TheFingerShowsOnlyInAFirstTurnFromTheGridThatIsNotAnswer
         EXPECT_FALSE(MemoryBoxPopManager::Instance) << "a destroyed manager is no longer registered";
     }
 }
+
+}  // namespace memory_boxes_test

@@ -19,6 +19,8 @@
 #include "templates/sequence/MiniGame.h"
 #include "templates/sequence/SceneObjectPool.h"
 
+namespace mini_game_sequence_test {
+
 using namespace VantroBase::Core::Scripts;
 
 namespace {
@@ -275,3 +277,5 @@ TEST_F(MiniGameSequenceTest, TheShufflerSwapsPlacesAndKeepsEveryPlace) {
 }
 
 }  // namespace
+
+}  // namespace mini_game_sequence_test

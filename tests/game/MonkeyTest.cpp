@@ -16,6 +16,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 
+namespace monkey_test {
+
 using namespace engine;
 
 namespace {
@@ -87,3 +89,5 @@ TEST_P(MonkeyTest, RandomTapsAndDragsNeverCrashAndKeepTheSceneBounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(randomplay::kAllSeeds ? std::vector<unsigned>{1u, 2u, 3u} : std::vector<unsigned>{1u}));
+
+}  // namespace monkey_test

@@ -12,6 +12,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
+namespace more_apps_test {
+
 using namespace engine;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -243,3 +245,5 @@ TEST_F(MoreAppsTest, NoHostMeansNoTrafficAndStoreLinksOpenOnlyIfHttps) {
     MoreAppsHandler::OpenStoreLink("https://store.example/x", "icon_00.png", true);
     EXPECT_TRUE(openedLinks.empty());
 }
+
+}  // namespace more_apps_test

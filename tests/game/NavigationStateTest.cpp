@@ -5,6 +5,8 @@
 #include "screens/ScreenBoundsManager.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace navigation_state_test {
+
 namespace {
 using NavigationStateTest = TestWorld;
 }  // namespace
@@ -40,3 +42,5 @@ TEST_F(NavigationStateTest, PlayFieldWidthFollowsTheScreenDownToA16By10FieldThen
         EXPECT_NEAR(ScreenBoundsManager::GetScreenHeight(), 2 * c.halfHeight, 2e-3f);
     }
 }
+
+}  // namespace navigation_state_test

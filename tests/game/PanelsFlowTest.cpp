@@ -13,6 +13,8 @@
 #include "GridNavigation.h"
 #include "parent/ParentalGateHandler.h"
 
+namespace panels_flow_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,3 +195,5 @@ TEST_F(PanelsFlowTest, ThreeWrongYearsRestTheGateUntilHalfAMinuteHasPassed) {
     EXPECT_FALSE(Active(game, kGate));
     EXPECT_TRUE(Active(game, kSettings));
 }
+
+}  // namespace panels_flow_test

@@ -12,6 +12,8 @@
 #include "LoopbackServer.h"
 #include "engine/render/Texture.h"
 
+namespace parent_flow_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -191,3 +193,5 @@ TEST_F(ParentFlowTest, TheListOfAppsIsFetchedShownAndShownAgainFromTheCacheOffli
     visit(false);
     EXPECT_EQ(server.requests(), asked);
 }
+
+}  // namespace parent_flow_test

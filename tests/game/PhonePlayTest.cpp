@@ -27,6 +27,8 @@
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace phone_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -189,3 +191,5 @@ TEST_F(PhoneMonkeyTest, HalfAnHourOfRandomTapsKeepsThePhoneRingingAndBounded) {
     RecordProperty("peakObjects", static_cast<int>(peak));
     RecordProperty("calls", calls);
 }
+
+}  // namespace phone_play_test

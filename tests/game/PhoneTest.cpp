@@ -18,6 +18,8 @@
 #include "phone/KeyboardFunctioningHandler.h"
 #include "phone/ReceivedCallingManager.h"
 
+namespace phone_test {
+
 using namespace engine;
 using CallState = ReceivedCallingManager::CallState;
 
@@ -269,3 +271,5 @@ TEST_F(PhoneTest, TheClockShowsTheInjectedTimeAsHoursAndMinutes) {
         }
     }
 }
+
+}  // namespace phone_test

@@ -33,6 +33,8 @@
 #include "engine/render/Camera.h"
 #include "screens/CategoryManager.h"
 
+namespace piano_balloons_test {
+
 using namespace engine;
 
 namespace {
@@ -328,3 +330,5 @@ TEST_F(PianoTest, HalfAnHourOfRandomTapsAndSlidesKeepsTheSceneBounded) {
 }
 
 }  // namespace
+
+}  // namespace piano_balloons_test

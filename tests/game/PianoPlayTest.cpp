@@ -11,6 +11,8 @@
 #include "ControlSession.h"
 #include "GridNavigation.h"
 
+namespace piano_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,3 +87,5 @@ TEST_F(PianoPlayTest, KeysPlayAndReleaseBalloonsASlidePlaysEachKeyAndPopsABalloo
     for (const json& l : lines)
         EXPECT_NE(l.value("level", ""), "error") << l.value("text", "");
 }
+
+}  // namespace piano_play_test

@@ -10,6 +10,8 @@
 #include "GridNavigation.h"
 #include "TempFolder.h"
 
+namespace play_flow_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,3 +101,5 @@ TEST_F(PlayFlowTest, AChildPlaysThroughTheFirstGamesAndComesBack) {
     }
     EXPECT_EQ(game.Send("prefs")["prefs"].value("NativeCounterPref", ""), "1");
 }
+
+}  // namespace play_flow_test

@@ -14,6 +14,8 @@
 #include "GridNavigation.h"
 #include "engine/render/Texture.h"
 
+namespace pop_coloring_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,3 +205,5 @@ TEST_F(PopColoringPlayTest, APoppedBalloonLeavesItsColourUnderDarkLinesAndDoneBr
     const json logs = game.Send("logs");
     for (const json& l : logs["lines"]) EXPECT_NE(l.value("level", ""), "error") << l.value("text", "");
 }
+
+}  // namespace pop_coloring_play_test

@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace program_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -233,3 +235,5 @@ TEST_F(LaunchTest, TheTerminalGetsWarningsAndErrorsUnlessVerbose) {
     const std::string missing = SmokeRun(dir, {"--scene", "scenes/Nowhere.scene.json"});
     EXPECT_NE(missing.find("Nowhere"), std::string::npos) << missing;
 }
+
+}  // namespace program_test

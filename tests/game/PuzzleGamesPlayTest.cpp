@@ -17,6 +17,8 @@
 #include "DragPlay.h"
 #include "GridNavigation.h"
 
+namespace puzzle_games_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,3 +194,5 @@ TEST_F(PuzzleGamesPlayTest, JigsawPiecesDroppedInTheirPlacesCompleteThePicture) 
 }
 
 }  // namespace
+
+}  // namespace puzzle_games_play_test

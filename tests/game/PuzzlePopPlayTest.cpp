@@ -12,6 +12,8 @@
 #include "DragPlay.h"
 #include "GridNavigation.h"
 
+namespace puzzle_pop_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,3 +163,5 @@ TEST_F(PuzzlePopPlayTest, PoppedBalloonsDropPiecesTheBoardRisesAndTheFinishedPic
 }
 
 }  // namespace
+
+}  // namespace puzzle_pop_play_test

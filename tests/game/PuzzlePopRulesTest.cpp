@@ -14,6 +14,8 @@
 #include "balloons/games/puzzle_pop/PuzzlePopScript.h"
 #include "engine/content/Template.h"
 
+namespace puzzle_pop_rules_test {
+
 using namespace engine;
 using VantroBase::GameUtils::Scripts::Container;
 using VantroBase::GameUtils::Scripts::Basic::Draggable;
@@ -198,3 +200,5 @@ TEST_F(PuzzlePopRulesTest, APlacedPieceLocksAndThePuzzleFinishesOnce) {
     EXPECT_EQ(CountLogged("GameOver"), 1);
     EXPECT_EQ(handler->PuzzlesDone(), 1);
 }
+
+}  // namespace puzzle_pop_rules_test

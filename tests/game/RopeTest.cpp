@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/render/LineRenderer.h"
 
+namespace rope_test {
+
 using namespace engine;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(RopeTest, NothingToSimulateLeavesTheLineAsDrawn) {
         EXPECT_TRUE(rope->isInit);
     }
 }
+
+}  // namespace rope_test

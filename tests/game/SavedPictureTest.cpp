@@ -19,6 +19,8 @@
 #include "engine/platform/SafeFile.h"
 #include "engine/render/Texture.h"
 
+namespace saved_picture_test {
+
 using namespace engine;
 using namespace VantroBase::GameTemplates::Coloring;
 namespace fs = std::filesystem;
@@ -175,3 +177,5 @@ TEST_F(SavedPictureTest, ASaveKilledAtAnyMomentNeverLeavesAHalfWrittenPicture) {
     for (const auto& entry : fs::directory_iterator(path.parent_path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
+
+}  // namespace saved_picture_test

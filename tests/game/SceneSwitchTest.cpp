@@ -20,6 +20,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/content/Catalog.h"
 
+namespace scene_switch_test {
+
 using namespace engine;
 
 namespace {
@@ -288,3 +290,5 @@ TEST_F(AppSceneListTest, EveryScenePutInTheBuildExistsAndTheUnmadeOnesAreGaps) {
     }
     EXPECT_FALSE(Logged("was not found"));
 }
+
+}  // namespace scene_switch_test

@@ -10,6 +10,8 @@
 #include "GridNavigation.h"
 #include "TempFolder.h"
 
+namespace screen_fitting_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,3 +109,5 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenFittingPlayTest,
                          });
 
 }  // namespace
+
+}  // namespace screen_fitting_play_test

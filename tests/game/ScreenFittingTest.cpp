@@ -38,6 +38,8 @@
 #include "fitting/TriggerInfiniteScroll.h"
 #include "fitting/WorldSpaceLayoutGroup.h"
 
+namespace screen_fitting_test {
+
 using namespace engine;
 using namespace VantroBase::GameTemplates::UtilityScripts;
 
@@ -617,3 +619,5 @@ TEST_F(ScreenFittingTest, AnEndlessListIsLaidOutAtEveryEnableAndALevelListGather
 }
 
 }  // namespace
+
+}  // namespace screen_fitting_test

@@ -12,6 +12,8 @@
 #include "engine/ui/UiSystem.h"
 #include "parent/NewScreenshotManager.h"
 
+namespace screenshot_test {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -120,3 +122,5 @@ TEST_F(ScreenshotTest, ARunKeepsAtMostFiftyPictures) {
     EXPECT_EQ(Gallery().size(), static_cast<size_t>(NewScreenshotManager::MaxPerRun));
     EXPECT_TRUE(Logged("No more screenshots in this run"));
 }
+
+}  // namespace screenshot_test

@@ -33,6 +33,8 @@
 #include "screens/SelectionScreenHandler.h"
 #include "screens/SelectionScreenPlayButton.h"
 
+namespace selection_screen_test {
+
 using namespace engine;
 
 namespace {
@@ -641,3 +643,5 @@ TEST_F(SelectionScreenTest, BackFromAGameTheSceneOpensOnTheSelectionViewAtDouble
     EXPECT_TRUE(s.selection->activeSelf());
     EXPECT_NEAR(s.entry->bottomContentPanelAnimDuration, 0.4f, 1e-5);
 }
+
+}  // namespace selection_screen_test

@@ -13,6 +13,8 @@
 #include "DragPlay.h"
 #include "GridNavigation.h"
 
+namespace shadow_match_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -204,3 +206,5 @@ TEST_F(ShadowMatchPlayTest, AShelfButtonSwapsTheShelfBehindTheDiscAndTouchesWork
 }
 
 }  // namespace
+
+}  // namespace shadow_match_play_test

@@ -20,6 +20,8 @@
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace shadow_match_rules_test {
+
 using namespace engine;
 
 namespace {
@@ -208,3 +210,5 @@ TEST_F(ShadowMatchRulesTest, AShelfThatFailsToLoadKeepsTheOldOneAndLetsTouchesTh
     EXPECT_EQ(panel->_currentSelectedToggle->gameObject().name, before) << "the buttons point at the shelf still there";
     EXPECT_FALSE(button->isOn);
 }
+
+}  // namespace shadow_match_rules_test

@@ -10,6 +10,8 @@
 #include "app/PersistentSingletonComponent.h"
 #include "app/SingletonComponent.h"
 
+namespace shared_utilities_test {
+
 using namespace engine;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(SharedUtilitiesTest, GameConstantsStartFromTheirInitialValues) {
     EXPECT_TRUE(GameConstants::GetIsShowHomeScreen());
     GameConstants::SetIsShowHomeScreen(false);  // the fixture restores it for the next test
 }
+
+}  // namespace shared_utilities_test

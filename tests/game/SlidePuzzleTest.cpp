@@ -8,6 +8,8 @@
 #include "templates/sequence/MiniGame.h"
 #include "templates/slide_puzzle/SlidePuzzleManager.h"
 
+namespace slide_puzzle_test {
+
 using VantroBase::Core::GameTemplates::SlidePuzzle::SlidePuzzleManager;
 using VantroBase::Core::Scripts::MiniGame;
 
@@ -120,3 +122,5 @@ TEST_F(SlidePuzzleTest, APuzzleThatWouldStartSolvedIsMixedUp) {
     EXPECT_FALSE(manager->IsGameOver());
     EXPECT_FALSE(manager->solved());
 }
+
+}  // namespace slide_puzzle_test

@@ -13,6 +13,8 @@
 #include "app/PluginManager.h"
 #include "app/SoundManager.h"
 
+namespace startup_reload_test {
+
 using namespace engine;
 
 namespace {
@@ -79,3 +81,5 @@ TEST_F(StartupReloadTest, TheFacadeRefusesASceneThatIsNotInTheBuildAndTheAppPlay
     EXPECT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::SelectionScene));
     EXPECT_FALSE(PluginManager::Instance->IsTouchEnabled());
 }
+
+}  // namespace startup_reload_test

@@ -17,6 +17,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
+namespace tap_coloring_test {
+
 using namespace engine;
 
 namespace {
@@ -187,3 +189,5 @@ TEST_F(TapColoringTest, CursorFliesToTheTouchThenActsAndGoesBackHidden) {
 }
 
 }  // namespace
+
+}  // namespace tap_coloring_test

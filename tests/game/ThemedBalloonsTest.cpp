@@ -16,6 +16,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "screens/GameScreenHandler.h"
 
+namespace themed_balloons_test {
+
 using namespace engine;
 
 namespace {
@@ -215,3 +217,5 @@ TEST_F(ThemedBalloonsTest, AnotherVisitRegistersItsOwnSpawnerAndManager) {
     EXPECT_EQ(ThemedBalloonSpawnner::Instance.get(), spawner);
     EXPECT_EQ(ThemeBalloonManager::Instance.get(), manager);
 }
+
+}  // namespace themed_balloons_test

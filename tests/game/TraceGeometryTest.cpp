@@ -9,6 +9,8 @@
 #include "trace/GeometryContainer.h"
 #include "trace/MathHelper.h"
 
+namespace trace_geometry_test {
+
 using engine::Vec2;
 using engine::Vec3;
 
@@ -112,3 +114,5 @@ TEST(TracePathTest, TheCursorCrossesStrokeJoinsAndStopsAtThePictureEnds) {
     EXPECT_FLOAT_EQ(ranges[1].Start, 2);
     EXPECT_FLOAT_EQ(ranges[1].End, 3);
 }
+
+}  // namespace trace_geometry_test

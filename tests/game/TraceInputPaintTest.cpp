@@ -17,6 +17,8 @@
 #include "trace/TraceFiller.h"
 #include "trace/TraceInput.h"
 
+namespace trace_input_paint_test {
+
 using engine::Vec2;
 using engine::Vec3;
 
@@ -313,3 +315,5 @@ TEST_F(TraceWorldTest, TheFillerRepaintsUpToAProgressAndBreaksBeforeLiftedStroke
     Frames(1);
     EXPECT_EQ(CoverageAt({-2, 0, 0}), 0);
 }
+
+}  // namespace trace_input_paint_test

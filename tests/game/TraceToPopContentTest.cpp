@@ -16,6 +16,8 @@
 #include "screens/SelectionScreenHandler.h"
 #include "trace/trace_to_pop/TraceToPopManager.h"
 
+namespace trace_to_pop_content_test {
+
 using namespace engine;
 
 namespace {
@@ -60,3 +62,5 @@ TEST_F(TraceToPopContentTest, EveryPictureMissingMeansTwoReportedTriesAndNoPictu
     RunFor(5);
     EXPECT_EQ(E().scenes().ActiveScene()->buildIndex(), static_cast<int>(GameScenes::GameScene));
 }
+
+}  // namespace trace_to_pop_content_test

@@ -16,6 +16,8 @@
 #include "GridNavigation.h"
 #include "engine/render/Texture.h"
 
+namespace trace_to_pop_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -204,3 +206,5 @@ TEST_F(TraceToPopPlayTest, ADragThatMissesTheNozzleTracesNothing) {
     EXPECT_NEAR(AnchorScale(game), 0.4, 1e-3);
     EXPECT_FALSE(Played(game, "tracetopop/pump"));
 }
+
+}  // namespace trace_to_pop_play_test

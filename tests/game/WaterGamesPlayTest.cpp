@@ -12,6 +12,8 @@
 #include "ControlSession.h"
 #include "GridNavigation.h"
 
+namespace water_games_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -152,3 +154,5 @@ TEST_F(WaterGamesPlayTest, RollingBalloonsATapMakesOneBalloonThatSplashesOnceAnd
     const std::vector<std::string> errors = Errors(game);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+}  // namespace water_games_play_test

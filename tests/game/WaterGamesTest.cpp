@@ -23,6 +23,8 @@
 #include "screens/GameScreenHandler.h"
 #include "screens/SelectionScreenHandler.h"
 
+namespace water_games_test {
+
 using namespace engine;
 
 namespace {
@@ -174,3 +176,5 @@ INSTANTIATE_TEST_SUITE_P(Games, WaterGamesMonkeyTest, ::testing::Values("Water S
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param[0] == 'W' ? "WaterSplat" : "RollingBalloons");
                          });
+
+}  // namespace water_games_test

@@ -16,7 +16,7 @@ namespace {
 // stalled frame over a tiny looping clip cannot flood the game with calls.
 constexpr int kMaxLoopsPerFrame = 16;
 
-float NonNegative(float s) { return s > 0 ? s : 0; }  // NaN counts as 0 too
+float NonNegativeSpeed(float s) { return s > 0 ? s : 0; }  // NaN counts as 0 too
 
 }  // namespace
 
@@ -97,7 +97,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
         return;
     }
     pending_ = index;
-    pendingNormalized_ = std::clamp(NonNegative(normalizedTime), 0.0f, 1.0f);
+    pendingNormalized_ = std::clamp(NonNegativeSpeed(normalizedTime), 0.0f, 1.0f);
     wantDefault_ = false;
     ++serial_;
 }
@@ -155,7 +155,7 @@ void Animator::Evaluate(float dt) {
 
     const AnimatorState& state = controller[current_];
     const float length = state.clip.length;
-    const float step = dt * NonNegative(state.speed) * NonNegative(speed_);
+    const float step = dt * NonNegativeSpeed(state.speed) * NonNegativeSpeed(speed_);
     if (!(step > 0) || !(length > 0)) return;
     const float from = time_;
 

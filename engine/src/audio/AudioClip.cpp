@@ -29,7 +29,7 @@ struct DecodeResult {
     std::string error;
 };
 
-DecodeResult Fail(std::string why) { return {std::nullopt, std::move(why)}; }
+DecodeResult Undecodable(std::string why) { return {std::nullopt, std::move(why)}; }
 
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t ReadU32(const uint8_t* p) {
@@ -64,7 +64,7 @@ float ReadWavSample(const uint8_t* p, uint16_t format, int bits) {
 }
 
 DecodeResult DecodeWav(std::span<const uint8_t> bytes) {
-    if (!HasTag(bytes, 8, "WAVE")) return Fail("not a WAVE file");
+    if (!HasTag(bytes, 8, "WAVE")) return Undecodable("not a WAVE file");
 
     const uint8_t* fmt = nullptr;
     std::size_t fmtSize = 0;
@@ -85,8 +85,8 @@ DecodeResult DecodeWav(std::span<const uint8_t> bytes) {
         }
         offset = body + size + (size & 1);  // chunks are padded to even sizes
     }
-    if (fmt == nullptr || fmtSize < 16) return Fail("no format chunk");
-    if (data == nullptr) return Fail("no data chunk");
+    if (fmt == nullptr || fmtSize < 16) return Undecodable("no format chunk");
+    if (data == nullptr) return Undecodable("no data chunk");
 
     uint16_t format = ReadU16(fmt);
     const int channels = ReadU16(fmt + 2);
@@ -97,10 +97,10 @@ DecodeResult DecodeWav(std::span<const uint8_t> bytes) {
     const bool pcm = format == kWavPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool flt = format == kWavFloat && bits == 32;
     if (!pcm && !flt) {
-        return Fail("unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits");
+        return Undecodable("unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits");
     }
-    if (channels < 1) return Fail("no channels");
-    if (rate < 1000 || rate > 384000) return Fail("unsupported sample rate " + std::to_string(rate));
+    if (channels < 1) return Undecodable("no channels");
+    if (rate < 1000 || rate > 384000) return Undecodable("unsupported sample rate " + std::to_string(rate));
 
     const std::size_t sampleBytes = static_cast<std::size_t>(bits) / 8;
     const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(channels);
@@ -227,11 +227,11 @@ DecodeResult DecodeOgg(std::span<const uint8_t> bytes) {
     OggVorbis_File file;
     const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
     if (const int error = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); error != 0)
-        return Fail("not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
+        return Undecodable("not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
     const std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> closing(&file, &ov_clear);
 
     const OggHeader header = ReadOggHeader(file);
-    if (!header.error.empty()) return Fail(header.error);
+    if (!header.error.empty()) return Undecodable(header.error);
     const vorbis_info* info = ov_info(&file, -1);
     // Mono stays mono here and is spread to both sides with every other format; more channels
     // than two are folded to stereo.
@@ -320,11 +320,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadMemory(std::span<const uint8_t> bytes,
                                                std::vector<uint8_t>(bytes.begin(), bytes.end()),
                                                MixerFrames(header.frames, header.rate));
         // A stream that does not tell its length (or a bad one) is decoded now, as WAV is.
-        result = header.error.empty() ? DecodeOgg(bytes) : Fail(header.error);
+        result = header.error.empty() ? DecodeOgg(bytes) : Undecodable(header.error);
     } else {
-        result = Fail("neither WAV nor Ogg Vorbis");
+        result = Undecodable("neither WAV nor Ogg Vorbis");
     }
-    if (result.sound && result.sound->samples.empty()) result = Fail("it holds no audio");
+    if (result.sound && result.sound->samples.empty()) result = Undecodable("it holds no audio");
     if (!result.sound) {
         log::Error("Audio: cannot load '" + name + "': " + result.error);
         return nullptr;

@@ -14,8 +14,8 @@
 namespace engine {
 namespace {
 
-float SafeVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-float SafePitch(float p) { return std::isfinite(p) ? p : 1.0f; }
+float SourceVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float SourcePitch(float p) { return std::isfinite(p) ? p : 1.0f; }
 
 // Exists in the mixer and has not reached its end (paused voices included).
 bool VoiceAlive(const AudioMixer& m, VoiceId id) { return id != 0 && (m.IsPlaying(id) || m.IsPaused(id)); }
@@ -141,8 +141,8 @@ float AudioSource::time() const { return voice_ != 0 && system_ ? system_->Mixer
 
 void AudioSource::Sync() {
     // Fields may also be written straight into (template loading, animation bindings).
-    volume_ = SafeVolume(volume_);
-    pitch_ = SafePitch(pitch_);
+    volume_ = SourceVolume(volume_);
+    pitch_ = SourcePitch(pitch_);
     if (!system_) return;
     AudioMixer& m = system_->Mixer();
     if (voice_ != 0 && clip_ != voiceClip_) StopClipVoice();

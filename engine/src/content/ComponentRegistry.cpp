@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 // Filled by static initialisers before main and only read afterwards.
-std::map<std::string, ComponentType, std::less<>>& Types() {
+std::map<std::string, ComponentType, std::less<>>& ComponentTypes() {
     static std::map<std::string, ComponentType, std::less<>> types;
     return types;
 }
@@ -16,7 +16,7 @@ std::map<std::string, ComponentType, std::less<>>& Types() {
 
 int RegisterComponentType(std::string name, std::function<std::unique_ptr<Component>()> create,
                           unsigned callbackMask, std::vector<std::string> bases) {
-    auto& types = Types();
+    auto& types = ComponentTypes();
     if (types.count(name)) {
         log::Warning("Component type '" + name + "' is registered twice; the first registration stays");
         return 0;
@@ -27,7 +27,7 @@ int RegisterComponentType(std::string name, std::function<std::unique_ptr<Compon
 }
 
 const ComponentType* FindComponentType(std::string_view name) {
-    auto& types = Types();
+    auto& types = ComponentTypes();
     auto it = types.find(name);
     return it == types.end() ? nullptr : &it->second;
 }
@@ -49,7 +49,7 @@ bool IsComponentTypeOf(std::string_view typeName, std::string_view baseName) {
 
 std::vector<std::string> RegisteredComponentNames() {
     std::vector<std::string> names;
-    for (auto& [name, type] : Types()) names.push_back(name);
+    for (auto& [name, type] : ComponentTypes()) names.push_back(name);
     return names;  // std::map keeps them sorted
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 float NonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool FiniteVec(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 }  // namespace
 
@@ -134,7 +134,7 @@ void Rigidbody2D::ApplyMass() {
 Vec2 Rigidbody2D::velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : pendingVelocity_; }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
-    if (!Finite(v)) {
+    if (!FiniteVec(v)) {
         log::Error("Rigidbody2D on '" + gameObject().name + "': velocity must be finite");
         return;
     }
@@ -168,7 +168,7 @@ float Rigidbody2D::rotation() const {
 
 void Rigidbody2D::AddForce(Vec2 force, ForceKind2D mode) {
     ApplySettings();
-    if (!body_ || !Finite(force)) return;
+    if (!body_ || !FiniteVec(force)) return;
     if (mode == ForceKind2D::Impulse)
         body_->ApplyLinearImpulseToCenter(ToB2(force), true);
     else
@@ -177,7 +177,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceKind2D mode) {
 
 void Rigidbody2D::AddForceAt(Vec2 force, Vec2 worldPoint, ForceKind2D mode) {
     ApplySettings();
-    if (!body_ || !Finite(force) || !Finite(worldPoint)) return;
+    if (!body_ || !FiniteVec(force) || !FiniteVec(worldPoint)) return;
     if (mode == ForceKind2D::Impulse)
         body_->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
     else
@@ -194,7 +194,7 @@ void Rigidbody2D::AddTorque(float torque, ForceKind2D mode) {
 }
 
 void Rigidbody2D::MovePosition(Vec2 p) {
-    if (Finite(p)) movePosition_ = p;
+    if (FiniteVec(p)) movePosition_ = p;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {

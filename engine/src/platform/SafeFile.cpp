@@ -48,9 +48,9 @@ std::string CheckShape(const struct stat& st, std::size_t maxBytes, FileProblem&
     return "";
 }
 
-struct Fd {
+struct FdCloser {
     int fd;
-    ~Fd() {
+    ~FdCloser() {
         if (fd >= 0) ::close(fd);
     }
 };
@@ -69,7 +69,7 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes
 
     // Non-blocking, so that a pipe swapped in after the look cannot hang the open; the descriptor
     // is checked again, since only what it names now counts.
-    Fd in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    FdCloser in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (in.fd < 0) return FromErrno("cannot be opened");
     if (::fstat(in.fd, &st) != 0) return FromErrno("cannot be looked at");
     if (std::string why = CheckShape(st, maxBytes, problem); !why.empty()) return Refuse(problem, why);
@@ -98,7 +98,7 @@ std::string AppendToRegularFile(const std::filesystem::path& path, std::string_v
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         if (std::string why = CheckShape(st, SIZE_MAX - 1, problem); !why.empty()) return why;
-    Fd out{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)};
+    FdCloser out{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)};
     if (out.fd < 0) return FromErrno("cannot be opened").error;
     if (::fstat(out.fd, &st) != 0) return FromErrno("cannot be looked at").error;
     if (std::string why = CheckShape(st, SIZE_MAX - 1, problem); !why.empty()) return why;

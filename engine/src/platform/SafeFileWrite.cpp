@@ -14,7 +14,7 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
-const char* KindOf(mode_t mode) {
+const char* KindName(mode_t mode) {
     if (S_ISLNK(mode)) return "a symbolic link";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISDIR(mode)) return "a directory";
@@ -30,7 +30,7 @@ std::string CheckTarget(const std::string& path, bool& exists) {
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : Reason();
     exists = true;
     if (S_ISREG(st.st_mode)) return "";
-    return std::string("it is ") + KindOf(st.st_mode) + ", not a regular file; left as it is";
+    return std::string("it is ") + KindName(st.st_mode) + ", not a regular file; left as it is";
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {

@@ -9,7 +9,6 @@
 #include "engine/core/StaticState.h"
 
 namespace {
-constexpr float SCALE_IN_DURATION = 0.3f;
 }
 
 void PianoBalloonPopManager::Fields(engine::FieldVisitor& v) {

@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 
 class PianoBalloonPopManager : public engine::Component {
+    static constexpr float SCALE_IN_DURATION = 0.3f;
 public:
     TOBBI_COMPONENT(PianoBalloonPopManager)
 

@@ -24,7 +24,6 @@ using VantroBase::GameUtils::Scripts::Basic::Draggable;
 namespace {
 constexpr float GROW_TIME = 0.5f;
 constexpr float BEFORE_FLIGHT = 1;
-constexpr float FLIGHT_TIME = 0.5f;
 constexpr float GOING_VOICE_DELAY = 0.5f;
 constexpr float TUTO_DELAY = 0.5f;
 

@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 
 class PuzzleBalloonSpawnner : public engine::Component {
+    static constexpr float FLIGHT_TIME = 0.5f;
 public:
     TOBBI_COMPONENT(PuzzleBalloonSpawnner)
 

@@ -17,10 +17,8 @@
 namespace {
 constexpr float POP_IN_DELAY = 0.1f;
 constexpr float POP_IN_TIME = 0.3f;
-constexpr float TUTO_DELAY = 0.5f;
 constexpr float FINALE_WAIT = 1.5f;
 constexpr float FINALE_MOVE_TIME = 0.5f;
-constexpr float AFTER_VICTORY = 1;
 constexpr float BEFORE_SCALE_DOWN = 0.5f;
 constexpr float SCALE_DOWN_TIME = 0.5f;
 constexpr float CLEARED_WAIT = 0.1f;

@@ -32,6 +32,8 @@ struct SpriteArrayHelper {
 };
 
 class ShadowMatchShelfGameManager : public engine::Component {
+    static constexpr float TUTO_DELAY = 0.5f;
+    static constexpr float AFTER_VICTORY = 1;
 public:
     TOBBI_COMPONENT(ShadowMatchShelfGameManager)
     using Clips = BalloonGameManager::Clips;

@@ -14,9 +14,6 @@
 #include "screens/GameScreenHandler.h"
 
 namespace {
-constexpr float SHAKE_TIME = 0.5f;
-constexpr int SHAKE_VIBRATO = 10;
-constexpr float SHAKE_ELASTICITY = 5;
 constexpr float BACK_HOME_TIME = 0.25f;
 
 }  // namespace

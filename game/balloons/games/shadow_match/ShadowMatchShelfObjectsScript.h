@@ -21,6 +21,9 @@ class ShadowMatchShelfGameManager;
 class SizeSortCharacterScript;
 
 class ShadowMatchShelfObjectsScript : public DragDropHandler, public IInteractable {
+    static constexpr float SHAKE_TIME = 0.5f;
+    static constexpr float SHAKE_ELASTICITY = 5;
+    static constexpr int SHAKE_VIBRATO = 10;
 public:
     TOBBI_COMPONENT(ShadowMatchShelfObjectsScript)
     using Sprites = std::vector<std::shared_ptr<engine::Sprite>>;

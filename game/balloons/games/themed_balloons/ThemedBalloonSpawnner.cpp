@@ -17,10 +17,8 @@
 #include "screens/ScreenBoundsManager.h"
 
 namespace {
-constexpr float SCALE_IN_DURATION = 0.3f;
 constexpr float APPEAR_EFFECT_LIFETIME = 4;
 constexpr float LIGHT_OPEN_DELAY = 3;
-constexpr float MIDDLE_SIDE_SHIFT = 10;
 }  // namespace
 
 void ThemedBalloonSpawnner::Fields(engine::FieldVisitor& v) {

@@ -18,6 +18,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 class ThemedBalloonSpawnner : public engine::Component {
+    static constexpr float MIDDLE_SIDE_SHIFT = 10;
+    static constexpr float SCALE_IN_DURATION = 0.3f;
 public:
     TOBBI_COMPONENT(ThemedBalloonSpawnner)
 

@@ -7,9 +7,6 @@
 
 namespace {
 constexpr float RIGHT_VOICE_DELAY = 0.1f;
-constexpr float SHAKE_TIME = 0.5f;
-constexpr int SHAKE_VIBRATO = 10;
-constexpr float SHAKE_ELASTICITY = 5;
 }  // namespace
 
 void ThemedBalloonTapHandler::Fields(engine::FieldVisitor& v) {

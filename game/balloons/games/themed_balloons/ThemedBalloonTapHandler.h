@@ -10,6 +10,9 @@
 #include "engine/render/Sprite.h"
 
 class ThemedBalloonTapHandler : public BalloonTapHandler {
+    static constexpr float SHAKE_ELASTICITY = 5;
+    static constexpr int SHAKE_VIBRATO = 10;
+    static constexpr float SHAKE_TIME = 0.5f;
 public:
     TOBBI_COMPONENT(ThemedBalloonTapHandler)
 

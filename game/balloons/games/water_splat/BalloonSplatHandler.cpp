@@ -5,7 +5,6 @@
 #include "engine/content/ComponentRegistry.h"
 
 namespace {
-constexpr float GROUND_SPLASH_SCALE = 0.5f;
 }
 
 void BalloonSplatHandler::Fields(engine::FieldVisitor& v) {

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsCallbacks2D.h"
 
 class BalloonSplatHandler : public BalloonTapHandler, public engine::PhysicsCallbacks2D {
+    static constexpr float GROUND_SPLASH_SCALE = 0.5f;
 public:
     TOBBI_COMPONENT(BalloonSplatHandler)
 

@@ -14,7 +14,6 @@
 #include "screens/ScreenBoundsManager.h"
 
 namespace {
-constexpr float TUTO_DELAY = 1;
 constexpr float SWING_DELAY_MIN = 0.1f;
 constexpr float SWING_DELAY_MAX = 0.5f;
 constexpr float SCREEN_FACTOR = 1.85f;  // how much lower the ropes hang per unit of aspect ratio

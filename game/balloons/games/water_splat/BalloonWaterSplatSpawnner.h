@@ -19,6 +19,7 @@
 #include "engine/core/Routine.h"
 
 class BalloonWaterSplatSpawnner : public engine::Component, public WaterSplashHost {
+    static constexpr float TUTO_DELAY = 1;
 public:
     TOBBI_COMPONENT(BalloonWaterSplatSpawnner)
     using Clips = BalloonGameManager::Clips;

@@ -25,7 +25,6 @@ namespace {
 
 constexpr float DONE_ACCEPTED_AFTER = 0.5f;
 constexpr float CELEBRATION_WAIT = 1;
-constexpr float SHRINK_TIME = 0.5f;
 constexpr float AFTER_SHRINK_WAIT = 0.4f;
 // A save runs one area a frame; the picture waits for it, but never for ever.
 constexpr int SAVE_WAIT_LIMIT = 5;  // seconds

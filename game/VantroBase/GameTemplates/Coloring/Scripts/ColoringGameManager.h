@@ -20,6 +20,7 @@ namespace VantroBase::GameTemplates::Coloring {
 class ColoringMultipleSprites;
 
 class ColoringGameManager : public engine::Component {
+    static constexpr float SHRINK_TIME = 0.5f;
 public:
     TOBBI_COMPONENT(ColoringGameManager)
 

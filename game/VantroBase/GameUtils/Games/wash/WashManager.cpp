@@ -18,7 +18,6 @@ namespace {
 constexpr float kVoiceAfterSqueak = 0.25f;
 constexpr float kBubblesEvery = 0.08f;  // seconds between puffs of bubbles while scrubbing
 constexpr int kBubblesPerPuff = 2;
-constexpr float kHintDelay = 1.2f;
 }  // namespace
 
 void WashManager::Fields(engine::FieldVisitor& v) {

@@ -21,6 +21,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 class WashManager : public engine::Component {
+    static constexpr float kHintDelay = 1.2f;
 public:
     TOBBI_COMPONENT(WashManager)
     using Clips = BalloonGameManager::Clips;
