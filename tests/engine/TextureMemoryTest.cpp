@@ -46,11 +46,7 @@ protected:
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     }
     static std::unique_ptr<Renderer> MakeRenderer() {
-        RendererConfig config;
-        config.headless = true;
-        config.width = 40;
-        config.height = 40;
-        return Renderer::Create(config);
+        return Renderer::Create({.headless = true, .width = 40, .height = 40});
     }
     std::shared_ptr<Texture> Load() {
         auto t = Texture::LoadPng(file);
