@@ -18,6 +18,8 @@
 #include "engine/render/MaskedPicture.h"
 #include "engine/render/Texture.h"
 
+namespace texture_memory_test {
+
 namespace {
 
 using namespace engine;
@@ -182,3 +184,5 @@ TEST_F(TextureMemoryTest, PictureWhoseFileWentAwayIsTransparentWithAnError) {
 }
 
 }  // namespace
+
+}  // namespace texture_memory_test

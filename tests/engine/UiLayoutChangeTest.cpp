@@ -7,6 +7,8 @@
 #include "engine/core/Screen.h"
 #include "engine/ui/Ui.h"
 
+namespace ui_layout_change_test {
+
 using namespace engine;
 
 namespace {
@@ -89,3 +91,5 @@ TEST_F(UiLayoutChangeTest, NothingChangedRunsNoPassAndEachChangeRunsOneWithTheSa
 }
 
 }  // namespace
+
+}  // namespace ui_layout_change_test
