@@ -22,7 +22,8 @@ RectTransform* MakeRect(Engine& e, const std::string& name, SceneObject* parent,
     return r;
 }
 
-void BuildMenu(Engine& e) {
+// Gives the first button's label.
+Text* BuildMenu(Engine& e) {
     SceneObject* root = e.CreateObject("Menu");
     root->AddComponent<RectTransform>();
     root->AddComponent<Canvas>();
@@ -62,6 +63,7 @@ void BuildMenu(Engine& e) {
     panel->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
     panel->gameObject().AddComponent<Image>();
     content->gameObject().children()[0]->GetComponent<RectTransform>()->drawScale = 0.92f;
+    return content->gameObject().children()[0]->children()[0]->GetComponent<Text>();
 }
 
 void BM_UiMenuFrame(benchmark::State& state) {
@@ -86,5 +88,22 @@ void BM_UiMenuFrame(benchmark::State& state) {
     state.counters["draw_items"] = static_cast<double>(list.Items().size());
 }
 BENCHMARK(BM_UiMenuFrame)->Unit(benchmark::kMicrosecond);
+
+// The same menu's frame without drawing: what the UI costs a frame in which nothing changed
+// (layout included), and one in which a label's text changes every frame.
+void BM_UiMenuStep(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    Engine e(EngineConfig{.seed = 1, .headless = true});
+    Text* label = BuildMenu(e);
+    for (int i = 0; i < 120; ++i) e.Step(1.0 / 60.0);
+    size_t frames = 0;
+    for (auto _ : state) {
+        if (changing) label->text = frames % 2 ? "Game 1" : "Game one";
+        e.Step(1.0 / 60.0);
+        ++frames;
+    }
+    state.SetLabel(changing ? "a text changes" : "nothing changes");
+}
+BENCHMARK(BM_UiMenuStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -143,7 +143,7 @@ void AudioDevice::Advance(double seconds) {
         const int chunk = static_cast<int>(std::min<std::int64_t>(frames, kBufferFrames));
         mixer_.Mix(scratch_.data(), chunk);
         const std::size_t room = kRecordCapFrames * 2 - std::min(recorded_.size(), kRecordCapFrames * 2);
-        const std::size_t keep = std::min(room, static_cast<std::size_t>(chunk) * 2);
+        const std::size_t keep = recording_ ? std::min(room, static_cast<std::size_t>(chunk) * 2) : 0;
         recorded_.insert(recorded_.end(), scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(keep));
         frames -= chunk;
     }

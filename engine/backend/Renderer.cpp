@@ -228,11 +228,14 @@ SDL_Texture* Renderer::Prepare(const Texture& texture, bool asTarget) {
     if (ours && (gpu->target || !asTarget)) {
         if (!gpu->texture) return nullptr;  // failed before, and said so then
         if (!texture.dirty_.Empty()) {
+            texture.EnsurePixels();
             const PixelRect d = texture.dirty_;
             const SDL_Rect rect = ToSdl(d);
             const std::size_t first = (static_cast<std::size_t>(d.y) * texture.width_ + d.x) * 4;
             if (SDL_UpdateTexture(gpu->texture, &rect, texture.pixels_.data() + first, texture.width_ * 4) != 0)
                 log::Error("Renderer: cannot upload " + texture.name_ + ": " + SDL_GetError());
+            else if (!gpu->target)
+                texture.LetPixelsGoAfterUpload();
             texture.dirty_ = {};
         }
         if (gpu->filter != texture.filter_) {
@@ -264,8 +267,13 @@ SDL_Texture* Renderer::Prepare(const Texture& texture, bool asTarget) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(made, ToSdl(texture.filter_));
+    texture.EnsurePixels();
+    // What is drawn into a target is read back into its pixels, which then exist nowhere else.
+    if (asTarget) texture.KeepPixels();
     if (SDL_UpdateTexture(made, nullptr, texture.pixels_.data(), w * 4) != 0)
         log::Error("Renderer: cannot upload " + texture.name_ + ": " + SDL_GetError());
+    else
+        texture.LetPixelsGoAfterUpload();
     texture.dirty_ = {};
     return made;
 }

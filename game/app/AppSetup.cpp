@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/loaders/MediaLoaders.h"
 #include "engine/content/Catalog.h"
 #include "engine/core/Engine.h"
@@ -47,6 +48,8 @@ std::vector<std::string> BuildList() {
 }
 
 bool SetUpContent(engine::Engine& engine) {
+    // Nothing in the game listens back to its own mixed sound (only tests do).
+    engine.Module<engine::AudioSystem>().Device().SetRecording(false);
     engine::Catalog& catalog = engine.Module<engine::Catalog>();
     engine::RegisterMediaLoaders(catalog);
     const auto roots = ContentRoots();

@@ -30,7 +30,7 @@ void RegisterMediaLoaders(Catalog& catalog) {
                                 });
     catalog.RegisterAssetLoader("texture", std::type_index(typeid(Texture)),
                                 [](const std::filesystem::path& file, const CatalogEntry&) -> std::shared_ptr<void> {
-                                    return Texture::LoadPng(file);
+                                    return Texture::LoadPngDeferred(file);
                                 });
     // An atlas file names its pictures, relative to itself: {"images": {"name": "file.png", ...}}.
     catalog.RegisterAssetLoader(
@@ -63,7 +63,9 @@ void RegisterMediaLoaders(Catalog& catalog) {
         });
     catalog.RegisterAssetLoader("sprite", std::type_index(typeid(Sprite)),
                                 [](const std::filesystem::path& file, const CatalogEntry& e) -> std::shared_ptr<void> {
-                                    auto texture = Texture::LoadPng(file);
+                                    // Decoded when first drawn or read: most pictures of a scene wait
+                                    // in panels and games that are not showing.
+                                    auto texture = Texture::LoadPngDeferred(file);
                                     if (!texture) return nullptr;
                                     return Sprite::Whole(StemOf(e.path), std::move(texture), e.pivot, e.ppu);
                                 });

@@ -237,6 +237,7 @@ struct AreaMapBuilder {
 };
 
 AreaMap AreaMap::Find(const Texture& picture, const AreaFindOptions& options) {
+    picture.KeepPixels();  // a drawing whose areas are found is one that gets painted
     const uint8_t* px = picture.Pixels().data();
     const int width = picture.Width();
     const size_t stride = static_cast<size_t>(width) * 4;

@@ -60,6 +60,8 @@ bool PaintLayer::Init() {
         mask_ = picture.texture;
         maskRect_ = picture.rect;
     }
+    // Every stamp reads the mask.
+    if (mask_) mask_->KeepPixels();
     canvasObject_ = engine().CreateObject("Paint", &transform());
     canvasObject_->layer = gameObject().layer;
     canvasRenderer_ = canvasObject_->AddComponent<SpriteRenderer>();
@@ -86,6 +88,7 @@ bool PaintLayer::SetMask(std::shared_ptr<const Texture> mask) {
         if (useSpriteMask && target_ && target_->sprite) {
             mask_ = target_->sprite->texture;
             maskRect_ = target_->sprite->rect;
+            mask_->KeepPixels();
         }
         return true;
     }
@@ -96,6 +99,7 @@ bool PaintLayer::SetMask(std::shared_ptr<const Texture> mask) {
         return false;
     }
     maskRect_ = {0, 0, mask->Width(), mask->Height()};
+    mask->KeepPixels();
     mask_ = std::move(mask);
     return true;
 }
@@ -181,6 +185,9 @@ void PaintLayer::Stamp(Vec2 centre, float diameter) {
     const Sprite* pattern =
         brush.usePattern && brush.pattern && brush.pattern->texture && !brush.pattern->rect.Empty() ? brush.pattern.get()
                                                                                                    : nullptr;
+    // Brush shapes and patterns are read at every stamp.
+    if (shape) shape->texture->KeepPixels();
+    if (pattern) pattern->texture->KeepPixels();
     const Color base{std::clamp(brush.color.r, 0.0f, 1.0f), std::clamp(brush.color.g, 0.0f, 1.0f),
                      std::clamp(brush.color.b, 0.0f, 1.0f), std::clamp(brush.color.a, 0.0f, 1.0f)};
     auto px = canvas_->Pixels();

@@ -68,6 +68,7 @@ CoverageBrush CoverageBrush::FromPicture(const Texture& picture, PixelRect rect,
     b.coverage_.assign(static_cast<size_t>(b.width_) * b.height_, 0);
     const PixelRect r = PixelRect::Intersect(rect, {0, 0, picture.Width(), picture.Height()});
     if (!r.Empty()) {
+        picture.KeepPixels();
         const auto pixels = picture.Pixels();
         for (int y = 0; y < b.height_; ++y) {
             const int sy = r.y + std::min(r.h - 1, y * r.h / b.height_);

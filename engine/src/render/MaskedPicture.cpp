@@ -25,6 +25,7 @@ MaskedPicture::MaskedPicture(std::shared_ptr<const Texture> picture, PixelRect s
       mask_(Ceil(std::max(source_.w, 1), divisor_), Ceil(std::max(source_.h, 1), divisor_)),
       output_(Texture::Create(std::max(source_.w, 1), std::max(source_.h, 1))) {
     output_->SetName(picture_ ? picture_->Name() + " (revealed)" : "revealed");
+    if (picture_) picture_->KeepPixels();  // read again at every reveal
 }
 
 PixelRect MaskedPicture::Apply() {

@@ -59,7 +59,8 @@ Texture::Texture(int width, int height, Rgba8 fill) {
     width_ = width;
     height_ = height;
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    Fill(fill);
+    FillPixels(fill);
+    dirty_ = width > 0 && height > 0 ? PixelRect{0, 0, width, height} : PixelRect{};
 }
 
 Texture::~Texture() = default;
@@ -79,7 +80,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     texture->width_ = width;
     texture->height_ = height;
     texture->pixels_ = std::move(rgba);
-    texture->MarkAllDirty();
+    texture->dirty_ = width > 0 && height > 0 ? PixelRect{0, 0, width, height} : PixelRect{};
     return texture;
 }
 
@@ -89,7 +90,49 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
         log::Error("Texture: " + path.string() + " " + file.error);
         return nullptr;
     }
-    return LoadPngMemory(file.data(), path.string());
+    auto texture = LoadPngMemory(file.data(), path.string());
+    if (texture) texture->SetPixelSource(FileSource(path, texture->Width(), texture->Height()));
+    return texture;
+}
+
+// The file is where the pixels come back from once the upload has let them go.
+Texture::PixelSource Texture::FileSource(const std::filesystem::path& path, int width, int height) {
+    return [path, width, height]() -> std::vector<uint8_t> {
+        const auto again = LoadPng(path);
+        if (!again || again->Width() != width || again->Height() != height) return {};
+        return std::move(again->pixels_);
+    };
+}
+
+std::shared_ptr<Texture> Texture::LoadPngDeferred(const std::filesystem::path& path) {
+    const FileRead file = ReadRegularFile(path, kMaxMediaFileBytes);
+    if (!file.ok()) {
+        log::Error("Texture: " + path.string() + " " + file.error);
+        return nullptr;
+    }
+    const auto bytes = file.data();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        log::Error("Texture: cannot decode " + path.string() + ": " + (bytes.empty() ? "it is empty" : image.message));
+        return nullptr;
+    }
+    const auto width = static_cast<int>(std::min<png_uint_32>(image.width, INT_MAX));
+    const auto height = static_cast<int>(std::min<png_uint_32>(image.height, INT_MAX));
+    png_image_free(&image);
+    if (!ValidSize(width, height) || width == 0 || height == 0) {
+        log::Error("Texture: " + path.string() + " is " + SizeText(width, height) + ", larger than we accept");
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(0, 0);
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->dirty_ = {0, 0, width, height};
+    texture->dropped_ = true;
+    texture->decoded_ = false;
+    texture->SetName(path.string());
+    texture->SetPixelSource(FileSource(path, width, height));
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::LoadPngMemory(std::span<const uint8_t> bytes, std::string name) {
@@ -125,6 +168,7 @@ std::shared_ptr<Texture> Texture::LoadPngMemory(std::span<const uint8_t> bytes, 
 }
 
 std::vector<uint8_t> Texture::EncodePng() const {
+    Touch(false);
     std::vector<uint8_t> out;
     if (width_ == 0 || height_ == 0) {
         log::Error("Texture: cannot encode an empty texture " + name_);
@@ -155,12 +199,14 @@ bool Texture::SavePng(const std::filesystem::path& path) const {
 
 Rgba8 Texture::GetPixel(int x, int y) const {
     if (!InBounds(x, y)) return {};
+    Touch(false);
     const uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 bool Texture::SetPixel(int x, int y, Rgba8 c) {
     if (!InBounds(x, y)) return false;
+    Touch(true);
     uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = c.r;
     p[1] = c.g;
@@ -171,19 +217,60 @@ bool Texture::SetPixel(int x, int y, Rgba8 c) {
 }
 
 void Texture::Fill(Rgba8 c) {
+    // Every pixel is written: a copy that was let go need not be read back first.
+    if (dropped_) {
+        pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+        dropped_ = false;
+        decoded_ = true;
+    }
+    FillPixels(c);
+    MarkAllDirty();
+}
+
+void Texture::FillPixels(Rgba8 c) {
     for (std::size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = c.r;
         pixels_[i + 1] = c.g;
         pixels_[i + 2] = c.b;
         pixels_[i + 3] = c.a;
     }
-    MarkAllDirty();
 }
 
 void Texture::MarkDirty(PixelRect rect) {
+    keep_ = true;
     dirty_ = PixelRect::Union(dirty_, PixelRect::Intersect(rect, {0, 0, width_, height_}));
 }
 
-void Texture::MarkAllDirty() { dirty_ = width_ > 0 && height_ > 0 ? PixelRect{0, 0, width_, height_} : PixelRect{}; }
+void Texture::MarkAllDirty() {
+    keep_ = true;
+    dirty_ = width_ > 0 && height_ > 0 ? PixelRect{0, 0, width_, height_} : PixelRect{};
+}
+
+void Texture::LetPixelsGoAfterUpload() const {
+    if (keep_ || dropped_ || !source_) return;
+    std::vector<uint8_t>().swap(pixels_);
+    dropped_ = true;
+}
+
+void Texture::Restore(bool forAccess) const {
+    const bool again = decoded_;
+    dropped_ = false;
+    decoded_ = true;
+    // Read by code: keep the pixels from now on rather than decode them at every read.
+    if (forAccess) keep_ = true;
+    std::vector<uint8_t> read = source_ ? source_() : std::vector<uint8_t>{};
+    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    if (read.size() == size) {
+        pixels_ = std::move(read);
+        if (forAccess && again)
+            log::Info("Texture: " + name_ + " was read after its upload; decoded it again and keeps it now");
+        return;
+    }
+    // Broken, or the file changed or went away since: say so, and go on with a transparent picture.
+    log::Error("Texture: the pixels of " + name_ + " cannot be read from its file; it is transparent now");
+    keep_ = true;  // once said: the transparent stand-in is not let go and looked for again
+    pixels_.assign(size, 0);
+    dirty_ = PixelRect{0, 0, width_, height_};
+}
 
 }  // namespace engine

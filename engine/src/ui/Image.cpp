@@ -5,6 +5,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Fields.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -38,6 +39,15 @@ void Image::SetNativeSize() {
 float Image::PreferredSize(int axis, float) {
     if (!HasPicture(sprite)) return 0;
     return static_cast<float>(axis == 0 ? sprite->rect.w : sprite->rect.h);
+}
+
+void Image::AddLayoutInputs(LayoutInputs& in) {
+    const bool picture = HasPicture(sprite);
+    in.Add(picture);
+    if (picture) {
+        in.Add(sprite->rect.w);
+        in.Add(sprite->rect.h);
+    }
 }
 
 void Image::Paint(const UiPaint& p) {

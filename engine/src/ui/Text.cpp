@@ -6,6 +6,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/content/Fields.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/WorldText.h"
 
@@ -70,6 +71,15 @@ float Text::PreferredSize(int axis, float otherSize) {
     Font* f = UsedFont();
     if (!f || text.empty() || !(fontSize > 0)) return 0;
     return axis == 0 ? Measure(*f, fontSize, 0).x : Measure(*f, fontSize, otherSize).y;
+}
+
+void Text::AddLayoutInputs(LayoutInputs& in) {
+    in.Add(std::string_view(text));
+    in.Add(static_cast<const void*>(font.get()));
+    in.Add(fontSize);
+    in.Add(wrap);
+    in.Add(lineSpacing);
+    in.Add(static_cast<int>(fontStyle));
 }
 
 float Text::FittedSize(Vec2 box) {

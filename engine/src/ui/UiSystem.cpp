@@ -113,6 +113,11 @@ void UiSystem::Unregister(Canvas& c) {
 
 void UiSystem::UpdateLayout() {
     stale_ = false;
+    seen_.Begin(&inputs_);
+    RecordInputs(seen_);
+    if (settled_ && seen_.Matches()) return;
+    seen_.Keep();
+    ++passes_;
     // Widths first, then heights: a wrapped text's height depends on the width it was given.
     for (size_t i = 0; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];
@@ -120,6 +125,68 @@ void UiSystem::UpdateLayout() {
         LayoutAxis(c->gameObject(), 0);
         LayoutAxis(c->gameObject(), 1);
     }
+    // A pass can move what it reads (a group sizes its children, a fitter its own rectangle):
+    // only one that moved nothing has reached where further passes stay.
+    inputs_.Begin(&seen_);
+    RecordInputs(inputs_);
+    settled_ = inputs_.Matches();
+    inputs_.Keep();
+}
+
+void UiSystem::RecordInputs(LayoutInputs& in) {
+    in.Add(Screen::width);
+    in.Add(Screen::height);
+    for (Canvas* c : canvases_) {
+        if (!c->isRootCanvas()) continue;
+        // What places a root canvas: the screen (above), its mode, scale and camera.
+        in.Add(static_cast<const void*>(c));
+        in.Add(static_cast<int>(c->renderMode));
+        in.Add(c->planeDistance);
+        in.Add(c->scaleFactor());
+        const Camera* camera = c->drawsAsOverlay() ? nullptr : c->targetCamera();
+        in.Add(static_cast<const void*>(camera));
+        if (camera) {
+            const Mat4 m = camera->WorldToScreenPixels();
+            for (int i = 0; i < 16; ++i) in.Add(m.m[i]);
+            in.Add(camera->transform().eulerAngles());
+        }
+        const Transform& t = c->transform();
+        in.Add(t.position());
+        in.Add(t.eulerAngles());
+        in.Add(t.localScale());
+        RecordNode(c->gameObject(), in);
+    }
+}
+
+// The walk of LayoutAxis, writing down what it reads.
+void UiSystem::RecordNode(SceneObject& o, LayoutInputs& in) {
+    in.Add(static_cast<const void*>(&o));
+    const bool active = o.activeInHierarchy();
+    in.Add(active);
+    if (!active) return;
+    if (RectTransform* rt = RectTransform::Of(o)) {
+        in.Add(rt->anchorMin);
+        in.Add(rt->anchorMax);
+        in.Add(rt->pivot);
+        in.Add(rt->anchoredPosition);
+        in.Add(rt->sizeDelta);
+        in.Add(rt->transform().localPosition());
+        const UiParts& p = rt->parts();
+        // Which parts it has; what each of them reads follows.
+        in.Add((p.canvas ? 1u : 0u) | (p.fitter ? 2u : 0u) | (p.layout ? 4u : 0u) | (p.visual ? 8u : 0u));
+        if (p.fitter) in.Add(static_cast<uint32_t>(p.fitter->horizontalFit) | static_cast<uint32_t>(p.fitter->verticalFit) << 8);
+        if (p.layout) {
+            in.Add(static_cast<const void*>(&typeid(*p.layout)));  // a row and a column may share their fields
+            p.layout->Fields(in);
+        }
+        if (p.visual) {
+            in.Add(static_cast<const void*>(&typeid(*p.visual)));
+            p.visual->AddLayoutInputs(in);
+        }
+    }
+    const auto& children = o.children();
+    in.Add(static_cast<uint64_t>(children.size()));
+    for (size_t i = 0; i < children.size(); ++i) RecordNode(*children[i], in);
 }
 
 void UiSystem::EnsureLayout() {

@@ -2,9 +2,12 @@
 
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+
+void UiVisual::AddLayoutInputs(LayoutInputs& in) { Fields(in); }
 
 void UiVisual::VisualFields(FieldVisitor& v) {
     v("color", color);

@@ -32,6 +32,11 @@ public:
     void Advance(double seconds);
     const std::vector<float>& Recorded() const { return recorded_; }
     void ClearRecorded() { recorded_.clear(); }
+    // Off for a program that never looks at the samples: a minute of them is tens of megabytes.
+    void SetRecording(bool on) {
+        recording_ = on;
+        if (!on) std::vector<float>().swap(recorded_);
+    }
 
 private:
     AudioMixer mixer_;  // the card's thread reads it until the destructor closes the device
@@ -40,6 +45,7 @@ private:
     std::int64_t clockFrames_ = 0;   // frames mixed for them
     std::vector<float> scratch_;
     std::vector<float> recorded_;
+    bool recording_ = true;
 };
 
 }  // namespace engine

@@ -2,9 +2,16 @@
 // An RGBA8 picture in CPU memory. The CPU pixels are the source of truth: painting code writes
 // them and marks what it changed, and the renderer uploads only the changed rectangle before it
 // next draws the texture. Alpha is straight (not premultiplied) everywhere in the engine.
+//
+// A picture read from a file can be read again, so once the renderer has uploaded it, it keeps no
+// CPU copy unless something paints or reads it: writing (SetPixel, Fill, the mutable Pixels(),
+// MarkDirty) marks it kept by itself, and code that reads a picture's pixels calls KeepPixels()
+// when it takes the picture. A read after the copy was let go decodes the file again (and keeps
+// it from then on). Textures made in memory always keep their pixels: nothing could restore them.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,6 +60,11 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
     // PNG. Failure gives nullptr and one error line.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& path);
+    // PNG whose pixels are decoded when first needed (drawn or read): loading reads only the
+    // header, so pictures of what is not shown yet cost neither time nor memory. A file whose
+    // header is bad gives nullptr and an error line at once; one whose pixels turn out broken
+    // when they are decoded gives a transparent picture and an error line then.
+    static std::shared_ptr<Texture> LoadPngDeferred(const std::filesystem::path& path);
     static std::shared_ptr<Texture> LoadPngMemory(std::span<const uint8_t> bytes, std::string name = "memory");
 
     // Written to a temporary file beside `path`, then renamed, so a crash never leaves half a file.
@@ -70,13 +82,33 @@ public:
     bool SetPixel(int x, int y, Rgba8 p);  // marks the pixel dirty
     void Fill(Rgba8 p);                    // marks everything dirty
 
-    // Raw rows, top row first, width * 4 bytes each. Whoever writes here calls MarkDirty.
-    std::span<uint8_t> Pixels() { return pixels_; }
-    std::span<const uint8_t> Pixels() const { return pixels_; }
+    // Raw rows, top row first, width * 4 bytes each. Whoever writes here calls MarkDirty. Taking
+    // the writable rows marks the picture kept: what is written there exists nowhere else.
+    std::span<uint8_t> Pixels() {
+        Touch(true);
+        return pixels_;
+    }
+    std::span<const uint8_t> Pixels() const {
+        Touch(false);
+        return pixels_;
+    }
 
     void MarkDirty(PixelRect rect);  // clipped to the texture
     void MarkAllDirty();
     PixelRect DirtyRect() const { return dirty_; }
+
+    // Kept for painting: the CPU copy stays after uploads. Call it when a painter or reader takes
+    // the picture, so that its later reads need no second decode. Never undone.
+    void KeepPixels() const { keep_ = true; }
+    bool PixelsKept() const { return keep_; }
+    // False while the CPU copy is let go (after an upload) or not decoded yet; any pixel access
+    // brings it.
+    bool HasPixels() const { return !dropped_; }
+    // How the pixels are read again once let go: width * height * 4 bytes, or empty on failure.
+    // LoadPng sets one; a texture without one keeps its pixels.
+    using PixelSource = std::function<std::vector<uint8_t>()>;
+    void SetPixelSource(PixelSource source) { source_ = std::move(source); }
+    bool HasPixelSource() const { return static_cast<bool>(source_); }
 
     FilterMode Filter() const { return filter_; }
     void SetFilter(FilterMode f) { filter_ = f; }
@@ -84,9 +116,28 @@ public:
 private:
     friend class Renderer;  // keeps the GPU copy and clears the dirty rectangle after an upload
 
+    // The renderer calls these around an upload: the pixels back if they were let go, and let go
+    // again afterwards when nothing keeps them.
+    void EnsurePixels() const {
+        if (dropped_) Restore(false);
+    }
+    void LetPixelsGoAfterUpload() const;
+    void Touch(bool writing) const {
+        if (dropped_) Restore(true);
+        if (writing) keep_ = true;
+    }
+    void Restore(bool forAccess) const;
+    void FillPixels(Rgba8 c);
+    static PixelSource FileSource(const std::filesystem::path& path, int width, int height);
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    // Mutable: letting the copy go and reading it back are storage, not picture state.
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool keep_ = false;
+    mutable bool dropped_ = false;
+    mutable bool decoded_ = true;  // false until a deferred picture's pixels are first decoded
+    PixelSource source_;
     FilterMode filter_ = FilterMode::Linear;
     std::string name_;
     // Upload state, not picture state: a renderer drawing a const texture still brings its GPU

@@ -36,6 +36,7 @@ public:
     void Fields(FieldVisitor& v) override;
     void Paint(const UiPaint& paint) override;
     float PreferredSize(int axis, float otherSize) override;
+    void AddLayoutInputs(LayoutInputs& in) override;
 
 private:
     void PaintQuad(const UiPaint& p, Rect local, Rect uv, Color c) const;

@@ -37,6 +37,7 @@ public:
     void Fields(FieldVisitor& v) override;
     void Paint(const UiPaint& paint) override;
     float PreferredSize(int axis, float otherSize) override;
+    void AddLayoutInputs(LayoutInputs& in) override;
 
 private:
     Font* UsedFont();

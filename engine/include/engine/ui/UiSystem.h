@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/UiVisual.h"
 
 namespace engine {
@@ -25,10 +26,13 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // Lays out every canvas now.
+    // Lays out every canvas now, unless nothing the layout reads has changed since the last pass
+    // (which then found nothing to change either): the result would be the same.
     void UpdateLayout();
     // Lays out unless nothing can have changed since the last pass.
     void EnsureLayout();
+    // Layout passes that ran, skipped ones not counted.
+    long long LayoutPasses() const { return passes_; }
 
     // Enabled canvases, in the order they were enabled.
     const std::vector<Canvas*>& Canvases() const { return canvases_; }
@@ -81,6 +85,8 @@ private:
     // CanvasGroups, masks and pressed looks of the ancestors of a nested canvas drawn on its own.
     DrawState AncestorState(const Canvas& top, DrawList& list, const Mat4& worldToScreen, int& clipsPushed);
     void LayoutAxis(SceneObject& o, int axis);
+    void RecordInputs(LayoutInputs& in);
+    void RecordNode(SceneObject& o, LayoutInputs& in);
 
     Engine& engine_;
     SceneRenderer* scene_ = nullptr;
@@ -88,6 +94,10 @@ private:
     std::vector<Canvas*> overlays_;  // reused by Contribute
     UiScratch scratch_;
     bool stale_ = true;
+    LayoutInputs inputs_;  // what the last pass left
+    LayoutInputs seen_;    // what the layout would read now
+    bool settled_ = false;  // the last pass changed nothing it reads: another would change nothing
+    long long passes_ = 0;
 };
 
 // The current engine's UI system, made on first use.

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class LayoutInputs;
+
 class RectTransform;
 class SceneRenderer;
 
@@ -55,6 +57,8 @@ public:
     // The size the content would like along an axis (0: width, 1: height), in canvas units, for
     // layout groups and size fitters. `otherSize` is the current size on the other axis.
     virtual float PreferredSize(int axis, float otherSize) = 0;
+    // Writes down what PreferredSize depends on; by default every field.
+    virtual void AddLayoutInputs(LayoutInputs& in);
 
 protected:
     void VisualFields(FieldVisitor& v);
