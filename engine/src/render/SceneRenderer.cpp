@@ -344,11 +344,49 @@ bool SceneRenderer::SameAsLastFrame(const DrawList& list, Color background) {
     return same;
 }
 
+void SceneRenderer::Output(const DrawList& list, Color background, bool allowPartial) {
+    if (!renderer_->KeepsFrame()) {
+        havePrints_ = false;
+        redraw_ = {true, {}};
+        renderer_->Render(list, background);
+        return;
+    }
+    const PixelRect screen{0, 0, std::max(Screen::width, 1), std::max(Screen::height, 1)};
+    list.SortedOrder(order_);
+    PrintItems(list, order_, screen, prints_);
+    const bool comparable = havePrints_ && allowPartial && screen == printedScreen_ &&
+                            ToRgba8(background) == ToRgba8(printedBackground_);
+    // The kept backdrop serves while the items it shows lead this frame unchanged.
+    std::size_t backdrop = 0;
+    if (comparable && backdropItems_ > 0 && backdropItems_ <= prints_.size() &&
+        LeadKey(prints_, backdropItems_) == backdropKey_)
+        backdrop = backdropItems_;
+    if (comparable) {
+        DiffFrames(lastPrints_, prints_, screen, partialRedrawMaxShare, kMaxRedrawRegions, redraw_, backdrop);
+    } else {
+        redraw_.whole = true;
+        redraw_.rects.clear();
+    }
+    if (redraw_.whole) {
+        // What led the last frame unchanged is likely to stay: the sky, the hills, the logo.
+        backdropItems_ = comparable ? UnchangedLead(lastPrints_, prints_) : 0;
+        backdropKey_ = LeadKey(prints_, backdropItems_);
+        renderer_->RenderKeeping(list, background, backdropItems_);
+    } else {
+        renderer_->RenderRegions(list, background, redraw_.rects, backdrop);
+    }
+    std::swap(prints_, lastPrints_);
+    havePrints_ = true;
+    printedScreen_ = screen;
+    printedBackground_ = background;
+}
+
 bool SceneRenderer::DrawNow() {
     if (!renderer_) return false;
     BuildDrawList(list_);
-    SameAsLastFrame(list_, BackgroundColor());  // remembered, so the next frame compares with this one
-    renderer_->Render(list_, BackgroundColor());
+    const Color background = BackgroundColor();
+    SameAsLastFrame(list_, background);  // remembered, so the next frame compares with this one
+    Output(list_, background, false);  // a screenshot is always a whole frame
     return true;
 }
 
@@ -365,7 +403,7 @@ void SceneRenderer::OnRender() {
     const Color background = BackgroundColor();
     // A picture already on screen is not drawn again; the output presents nothing new then.
     if (SameAsLastFrame(list_, background) && !asked) return;
-    renderer_->Render(list_, background);
+    Output(list_, background, !asked);
 }
 
 }  // namespace engine

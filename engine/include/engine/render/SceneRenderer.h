@@ -16,6 +16,10 @@
 //   4. contributors are called for that camera on the layer above.
 // Contributors are then called once more with no camera, on the layer above every camera's, for
 // what overlays the whole screen. The lowest-depth camera's background colour clears the frame.
+//
+// A frame that looks like the last one is not drawn at all. On an output that keeps its picture
+// (FrameOutput::KeepsFrame), a frame that changed a little redraws only the regions that changed
+// (see DiffFrames); a resize, a new background or a big change draws the whole frame.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -54,14 +58,17 @@ public:
 
     void SetRenderer(FrameOutput* renderer) {
         renderer_ = renderer;
-        haveLastFrame_ = false;
+        RedrawNextFrame();
     }
     FrameOutput* renderer() const { return renderer_; }
     // Desktop: every frame. Headless: only frames someone asks for.
     bool drawEveryFrame = true;
     void RequestFrame() { requested_ = true; }
     // The next frame is drawn even if it looks like the last one (the window lost its picture).
-    void RedrawNextFrame() { haveLastFrame_ = false; }
+    void RedrawNextFrame() {
+        haveLastFrame_ = false;
+        havePrints_ = false;
+    }
     // Builds and renders the current state at once (screenshots). False without a renderer.
     bool DrawNow();
     // Draws the current state now and reads the picture back (a screen capture of the game);
@@ -70,6 +77,10 @@ public:
     // Fills `list` with the current state without rendering it.
     void BuildDrawList(DrawList& list);
     const DrawList& LastDrawList() const { return list_; }
+    // What the last drawn frame redrew: `whole`, or only these regions.
+    const DirtyRegion& LastRedraw() const { return redraw_; }
+    // Dirty regions over this share of the screen draw the whole frame instead.
+    float partialRedrawMaxShare = 0.5f;
 
     void OnRender() override;
 
@@ -113,6 +124,8 @@ private:
     void Unregister(SpriteMask& m);
 
     static constexpr int kMaxSortLevels = 4;
+    // More regions than this are merged: each one is a pass over the items.
+    static constexpr std::size_t kMaxRedrawRegions = 16;
     struct SortLevel {
         int layer = 0;
         int order = 0;
@@ -143,6 +156,18 @@ private:
     uint64_t lastFrameHash_ = 0;
     bool haveLastFrame_ = false;
     bool SameAsLastFrame(const DrawList& list, Color background);
+    // Draws `list` whole, or only what changed since the last frame where the output keeps it.
+    void Output(const DrawList& list, Color background, bool allowPartial);
+
+    // The last drawn frame's items, to find what the next one changes (outputs that keep frames).
+    std::vector<uint32_t> order_;
+    std::vector<ItemPrint> prints_, lastPrints_;
+    bool havePrints_ = false;
+    Color printedBackground_;
+    PixelRect printedScreen_;
+    DirtyRegion redraw_;
+    std::size_t backdropItems_ = 0;  // leading items the output keeps as one picture
+    uint64_t backdropKey_ = 0;       // LeadKey of those items
 
     std::vector<RendererComponent*> renderers_;  // swap-removed; order comes from the sort
     std::vector<Camera*> cameras_;
