@@ -16,6 +16,7 @@
 #include "AllocCounter.h"
 #include "engine/render/DrawList.h"
 #include "engine/backend/Renderer.h"
+#include "engine/render/FrameOutput.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -162,8 +163,8 @@ BENCHMARK(BM_UploadChangedTexture)
 void FillHomeView(DrawList& list, const Texture& sky, const SpriteAtlas& atlas, int moving, int frame) {
     list.Clear();
     list.AddRect({0, 0, 1280, 720}, Color::White(), {0, 0}, &sky);
-    list.AddLine(std::vector<Vec2>{{0, 600}, {400, 520}, {900, 580}, {1280, 500}}, 120, Color(0.3f, 0.7f, 0.3f),
-                 {0, 1});
+    static constexpr Vec2 kHills[] = {{0, 600}, {400, 520}, {900, 580}, {1280, 500}};
+    list.AddLine(kHills, 120, Color(0.3f, 0.7f, 0.3f), {0, 1});
     for (int i = 0; i < 4; ++i)
         list.AddRect({80.0f + 300 * i, 60.0f + 20 * (i % 2), 180, 70}, Color(1, 1, 1, 0.9f), {0, 2},
                      atlas.Sprites()[0]->texture.get(), atlas.Sprites()[0]->UvRect());
@@ -189,36 +190,25 @@ void BM_HomeViewFrame(benchmark::State& state) {
         for (int x = 0; x < 64; ++x) sky->SetPixel(x, y, {static_cast<uint8_t>(120 + y * 2), 200, 240, 255});
     const PixelRect screen{0, 0, 1280, 720};
     DrawList list;
-    std::vector<uint32_t> order;
-    std::vector<ItemPrint> before, after;
-    DirtyRegion region;
+    PartialFrames frames;
     int frame = 0;
     double regionShare = 0;
     const auto draw = [&] {
         FillHomeView(list, *sky, *atlas, moving, frame++);
-        const Color background = Color::Hex(0x9AD8F0);
-        if (moving == 0) {
-            renderer->Render(list, background);  // the whole frame, as on a renderer that keeps none
-        } else {
-            list.SortedOrder(order);
-            PrintItems(list, order, screen, after);
-            DiffFrames(before, after, screen, 0.5f, 16, region);
-            if (before.empty() || region.whole) {
-                renderer->Render(list, background);
-                regionShare += 1;
-            } else {
-                renderer->RenderRegions(list, background, region.rects);
-                for (const PixelRect& r : region.rects) regionShare += double(r.w) * r.h / (1280.0 * 720.0);
-            }
-            std::swap(before, after);
-        }
+        // Nothing moving stands for the whole frame every time, as on an output that keeps none.
+        frames.Draw(*renderer, list, Color::Hex(0x9AD8F0), screen, moving > 0);
+        const DirtyRegion& redrawn = frames.LastRedraw();
+        if (redrawn.whole) regionShare += 1;
+        for (const PixelRect& r : redrawn.rects) regionShare += double(r.w) * r.h / (1280.0 * 720.0);
         renderer->Present();
     };
     for (int i = 0; i < 5; ++i) draw();
     regionShare = 0;
+    const std::size_t before = bench::Allocations();
     for (auto _ : state) draw();
-    if (moving > 0)
-        state.counters["redrawn share"] = benchmark::Counter(regionShare, benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["redrawn share"] = benchmark::Counter(regionShare, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HomeViewFrame)->Arg(0)->Arg(2)->Arg(5)->ArgName("moving")->Unit(benchmark::kMillisecond);
 

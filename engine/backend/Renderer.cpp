@@ -101,6 +101,7 @@ SDL_ScaleMode ToSdl(FilterMode mode) { return mode == FilterMode::Nearest ? SDL_
 
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 
+#ifndef __EMSCRIPTEN__
 // What the current GL context says draws for it ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's
 // name); empty when GL cannot be asked.
 std::string GlRendererName() {
@@ -117,6 +118,7 @@ bool IsSoftwareRasteriser(const std::string& glRenderer) {
         if (glRenderer.find(soft) != std::string::npos) return true;
     return false;
 }
+#endif
 
 int FindRenderDriver(const std::string& name) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -198,6 +200,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
         if (driver == "software" && !config.headless && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdlRenderer = SDL_CreateRenderer(self->window_, index, flags);
+#ifndef __EMSCRIPTEN__
         if (sdlRenderer && driver.empty() && !config.headless) {
             // A software rasteriser behind GL redraws every pixel of every frame; SDL's software
             // renderer redraws only what changed, which costs a fraction of that.
@@ -215,6 +218,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
                 continue;
             }
         }
+#endif
         if (sdlRenderer) break;
         log::Warning("Renderer: render driver \"" + (driver.empty() ? std::string("default") : driver) +
                      "\" failed: " + SDL_GetError());

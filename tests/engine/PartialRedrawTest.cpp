@@ -181,15 +181,23 @@ TEST(DirtyRegionTest, ManyScatteredChangesMergeIntoFewRectangles) {
 
 // ---- pixels ---------------------------------------------------------------------------------------
 
+// A headless frame of kScreen's size on SDL's software renderer.
+std::unique_ptr<Renderer> SoftwareRenderer(bool partialRedraw = true) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    RendererConfig config;
+    config.headless = true;
+    config.width = kScreen.w;
+    config.height = kScreen.h;
+    config.partialRedraw = partialRedraw;
+    auto renderer = Renderer::Create(config);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    return renderer;
+}
+
 class PartialRedrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-        RendererConfig config;
-        config.headless = true;
-        config.width = kScreen.w;
-        config.height = kScreen.h;
-        renderer = Renderer::Create(config);
+        renderer = SoftwareRenderer();
         ASSERT_NE(renderer, nullptr);
         ASSERT_EQ(renderer->DriverName(), "software");
         ASSERT_TRUE(renderer->KeepsFrame());
@@ -204,10 +212,7 @@ protected:
             for (int x = 0; x < 8; ++x)
                 sky->SetPixel(x, y, {static_cast<uint8_t>(40 + x * 20), static_cast<uint8_t>(90 + y * 15), 220, 255});
     }
-    void TearDown() override {
-        renderer.reset();
-        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    }
+    void TearDown() override { renderer.reset(); }
     // A home view in small: a filtered backdrop, a clipped panel, text-like nearest quads, and
     // balloons at fractional places and sizes, one of them turned, one glowing.
     void Scene(DrawList& l, float t) {
@@ -276,13 +281,8 @@ TEST_F(PartialRedrawTest, RegionsRedrawnOverTheLastFrameEqualAWholeRedraw) {
 }
 
 TEST_F(PartialRedrawTest, OffTheSoftwareRendererRegionsDrawTheWholeFrame) {
-    RendererConfig config;
-    config.headless = true;
-    config.width = kScreen.w;
-    config.height = kScreen.h;
-    config.partialRedraw = false;
     renderer.reset();
-    renderer = Renderer::Create(config);
+    renderer = SoftwareRenderer(false);
     ASSERT_NE(renderer, nullptr);
     EXPECT_FALSE(renderer->KeepsFrame());
     DrawList l;
@@ -343,14 +343,8 @@ public:
 class PartialFrameChoiceTest : public TestWorld {};
 
 TEST_F(PartialFrameChoiceTest, SmallChangesRedrawRegionsAndEverythingElseTheWholeFrame) {
-    Screen::SetSize(320, 180);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    RendererConfig config;
-    config.headless = true;
-    config.width = 320;
-    config.height = 180;
-    auto renderer = Renderer::Create(config);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    Screen::SetSize(kScreen.w, kScreen.h);
+    auto renderer = SoftwareRenderer();
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->KeepsFrame());
     SceneRenderer& sr = E().Module<SceneRenderer>();

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "engine/core/Log.h"
+#include "engine/render/FrameOutput.h"
 
 namespace engine {
 namespace {
@@ -176,25 +177,7 @@ void DrawList::SortedOrder(std::vector<uint32_t>& out) const {
 
 namespace {
 
-// Enough to tell two items apart, far cheaper than drawing one.
-struct ItemHash {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    void Add(uint64_t v) {
-        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        h *= 0xff51afd7ed558ccdull;
-    }
-    void AddBytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (; size >= 8; p += 8, size -= 8) {
-            uint64_t v;
-            std::memcpy(&v, p, 8);
-            Add(v);
-        }
-        uint64_t rest = 0;
-        if (size) std::memcpy(&rest, p, size);
-        Add(rest ^ (static_cast<uint64_t>(size) << 56));
-    }
-};
+constexpr std::size_t kMaxRawDirtyRects = 128;
 
 int64_t Area(PixelRect r) { return r.Empty() ? 0 : static_cast<int64_t>(r.w) * r.h; }
 
@@ -280,7 +263,7 @@ void PrintItems(const DrawList& list, std::span<const uint32_t> order, PixelRect
         const auto first = static_cast<std::size_t>(*lowest);
         const auto used = vertices.subspan(first, static_cast<std::size_t>(*highest - *lowest) + 1);
 
-        ItemHash h;
+        ContentHash h;
         h.Add(reinterpret_cast<uintptr_t>(item.texture));
         h.Add(static_cast<uint64_t>(item.blend) << 32 |
               static_cast<uint64_t>(item.texture ? static_cast<int>(item.texture->Filter()) + 1 : 0));
@@ -305,7 +288,7 @@ std::size_t UnchangedLead(std::span<const ItemPrint> before, std::span<const Ite
 }
 
 uint64_t LeadKey(std::span<const ItemPrint> prints, std::size_t count) {
-    ItemHash h;
+    ContentHash h;
     h.Add(count);
     for (std::size_t i = 0; i < count && i < prints.size(); ++i) h.Add(prints[i].content);
     return h.h;
@@ -354,6 +337,13 @@ void DiffFrames(std::span<const ItemPrint> before, std::span<const ItemPrint> af
     for (uint32_t i = 0; i < before.size(); ++i)
         if (!kept[i]) dirty(before[i].bounds);
 
+    // A frame busy all over (a burst of confetti) is drawn whole: merging that many costs more
+    // than it saves.
+    if (out.rects.size() > kMaxRawDirtyRects) {
+        out.whole = true;
+        out.rects.clear();
+        return;
+    }
     MergeRects(out.rects, maxRects);
     // Grown until no region cuts through a picture it must hold whole; each growth only adds
     // area, so this ends.
@@ -377,6 +367,44 @@ void DiffFrames(std::span<const ItemPrint> before, std::span<const ItemPrint> af
         out.whole = true;
         out.rects.clear();
     }
+}
+
+// --- partial frames ----------------------------------------------------------------------------------
+
+void PartialFrames::Draw(FrameOutput& out, const DrawList& list, Color background, PixelRect screen, bool allowPartial) {
+    if (!out.KeepsFrame()) {
+        havePrints_ = false;
+        redraw_ = {true, {}};
+        out.Render(list, background);
+        return;
+    }
+    list.SortedOrder(order_);
+    PrintItems(list, order_, screen, prints_);
+    const bool comparable = havePrints_ && allowPartial && screen == printedScreen_ &&
+                            ToRgba8(background) == ToRgba8(printedBackground_);
+    // The kept backdrop serves while the items it shows lead this frame unchanged.
+    std::size_t backdrop = 0;
+    if (comparable && backdropItems_ > 0 && backdropItems_ <= prints_.size() &&
+        LeadKey(prints_, backdropItems_) == backdropKey_)
+        backdrop = backdropItems_;
+    if (comparable) {
+        DiffFrames(lastPrints_, prints_, screen, maxShare, kMaxRegions, redraw_, backdrop);
+    } else {
+        redraw_.whole = true;
+        redraw_.rects.clear();
+    }
+    if (redraw_.whole) {
+        // What led the last frame unchanged is likely to stay: the sky, the hills, the logo.
+        backdropItems_ = comparable ? UnchangedLead(lastPrints_, prints_) : 0;
+        backdropKey_ = LeadKey(prints_, backdropItems_);
+        out.RenderKeeping(list, background, backdropItems_);
+    } else {
+        out.RenderRegions(list, background, redraw_.rects, backdrop);
+    }
+    std::swap(prints_, lastPrints_);
+    havePrints_ = true;
+    printedScreen_ = screen;
+    printedBackground_ = background;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // are textures) alive until the list has been rendered.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -103,6 +104,24 @@ private:
     std::vector<PixelRect> clips_;       // the pushed clips, each already intersected
     std::vector<Vec2> linePoints_;       // scratch for AddLine
     std::vector<GlyphQuad> glyphs_;      // scratch for AddText
+};
+
+// 64-bit FNV-1a over raw bytes, eight at a time: enough to tell two frames (or items) apart, far
+// cheaper than drawing them.
+struct ContentHash {
+    uint64_t h = 1469598103934665603ull;
+    void Add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+    void AddBytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; size >= 8; p += 8, size -= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            Add(v);
+        }
+        uint64_t rest = 0;
+        if (size) std::memcpy(&rest, p, size);  // an empty list has no data pointer at all
+        Add(rest ^ (static_cast<uint64_t>(size) << 56));
+    }
 };
 
 // One item as the next frame compares it: a hash of everything that decides its pixels (texture,

@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
@@ -36,6 +38,34 @@ public:
     }
     // The frame the last Render drew; nullptr where frames cannot be read back.
     virtual std::shared_ptr<Texture> ReadPixels() { return nullptr; }
+};
+
+// Sends frames to an output whole or, where the output keeps its frame, as only the regions that
+// changed since the frame before (see DiffFrames). What led the last whole frame unchanged (the
+// sky, the hills, the logo) is kept by the output as one backdrop picture while it stays so.
+class PartialFrames {
+public:
+    // `allowPartial` false, a new screen size or a new background colour: a whole frame.
+    void Draw(FrameOutput& out, const DrawList& list, Color background, PixelRect screen, bool allowPartial);
+    // The next frame is whole (the output lost its picture).
+    void Forget() { havePrints_ = false; }
+    // What the last Draw redrew: `whole`, or only these regions.
+    const DirtyRegion& LastRedraw() const { return redraw_; }
+
+    // Dirty regions over this share of the screen draw the whole frame instead.
+    float maxShare = 0.5f;
+    // More regions than this are merged: each one is a pass over the items.
+    static constexpr std::size_t kMaxRegions = 16;
+
+private:
+    std::vector<uint32_t> order_;
+    std::vector<ItemPrint> prints_, lastPrints_;
+    bool havePrints_ = false;
+    Color printedBackground_;
+    PixelRect printedScreen_;
+    DirtyRegion redraw_;
+    std::size_t backdropItems_ = 0;  // leading items the output keeps as one picture
+    uint64_t backdropKey_ = 0;       // LeadKey of those items
 };
 
 }  // namespace engine

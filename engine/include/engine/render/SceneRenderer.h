@@ -28,6 +28,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Font.h"
+#include "engine/render/FrameOutput.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -67,7 +68,7 @@ public:
     // The next frame is drawn even if it looks like the last one (the window lost its picture).
     void RedrawNextFrame() {
         haveLastFrame_ = false;
-        havePrints_ = false;
+        frames_.Forget();
     }
     // Builds and renders the current state at once (screenshots). False without a renderer.
     bool DrawNow();
@@ -78,9 +79,7 @@ public:
     void BuildDrawList(DrawList& list);
     const DrawList& LastDrawList() const { return list_; }
     // What the last drawn frame redrew: `whole`, or only these regions.
-    const DirtyRegion& LastRedraw() const { return redraw_; }
-    // Dirty regions over this share of the screen draw the whole frame instead.
-    float partialRedrawMaxShare = 0.5f;
+    const DirtyRegion& LastRedraw() const { return frames_.LastRedraw(); }
 
     void OnRender() override;
 
@@ -124,8 +123,6 @@ private:
     void Unregister(SpriteMask& m);
 
     static constexpr int kMaxSortLevels = 4;
-    // More regions than this are merged: each one is a pass over the items.
-    static constexpr std::size_t kMaxRedrawRegions = 16;
     struct SortLevel {
         int layer = 0;
         int order = 0;
@@ -156,18 +153,7 @@ private:
     uint64_t lastFrameHash_ = 0;
     bool haveLastFrame_ = false;
     bool SameAsLastFrame(const DrawList& list, Color background);
-    // Draws `list` whole, or only what changed since the last frame where the output keeps it.
-    void Output(const DrawList& list, Color background, bool allowPartial);
-
-    // The last drawn frame's items, to find what the next one changes (outputs that keep frames).
-    std::vector<uint32_t> order_;
-    std::vector<ItemPrint> prints_, lastPrints_;
-    bool havePrints_ = false;
-    Color printedBackground_;
-    PixelRect printedScreen_;
-    DirtyRegion redraw_;
-    std::size_t backdropItems_ = 0;  // leading items the output keeps as one picture
-    uint64_t backdropKey_ = 0;       // LeadKey of those items
+    PartialFrames frames_;  // whole frames, or what changed where the output keeps its frame
 
     std::vector<RendererComponent*> renderers_;  // swap-removed; order comes from the sort
     std::vector<Camera*> cameras_;
