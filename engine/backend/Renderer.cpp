@@ -476,6 +476,11 @@ void Renderer::RenderRegions(const DrawList& list, Color clearColor, std::span<c
     Draw(list, clearColor, nullptr, regions, backdrop);
     unpresented_ = true;
     presentRegions_.insert(presentRegions_.end(), regions.begin(), regions.end());
+    // Many region frames without a Present between them: show the whole picture then.
+    if (presentRegions_.size() > 64) {
+        presentRegions_.clear();
+        presentWhole_ = true;
+    }
 }
 
 void Renderer::Present() {
