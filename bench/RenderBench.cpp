@@ -1,10 +1,12 @@
-// The renderer's hot paths: a frame of many sprites, and uploading a painted texture.
+// The renderer's hot paths: a frame of many sprites, a home view redrawn whole or only where a few
+// balloons moved, and uploading a painted texture.
 // Each runs on the driver headless picks by itself (OpenGL on Mesa's llvmpipe where present) and
 // on SDL's software renderer, the fallback.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "AllocCounter.h"
 #include "engine/render/DrawList.h"
 #include "engine/backend/Renderer.h"
+#include "engine/render/FrameOutput.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -154,5 +157,59 @@ BENCHMARK(BM_UploadChangedTexture)
     ->ArgsProduct({{0, 64, 1024}, {0, 1}})
     ->ArgNames({"side", "software"})
     ->Unit(benchmark::kMillisecond);
+
+// A home view at 1280x720: a filtered sky over the whole screen, hills, clouds, the play button,
+// and 10 balloons of which the first `moving` rise a little every frame.
+void FillHomeView(DrawList& list, const Texture& sky, const SpriteAtlas& atlas, int moving, int frame) {
+    list.Clear();
+    list.AddRect({0, 0, 1280, 720}, Color::White(), {0, 0}, &sky);
+    static constexpr Vec2 kHills[] = {{0, 600}, {400, 520}, {900, 580}, {1280, 500}};
+    list.AddLine(kHills, 120, Color(0.3f, 0.7f, 0.3f), {0, 1});
+    for (int i = 0; i < 4; ++i)
+        list.AddRect({80.0f + 300 * i, 60.0f + 20 * (i % 2), 180, 70}, Color(1, 1, 1, 0.9f), {0, 2},
+                     atlas.Sprites()[0]->texture.get(), atlas.Sprites()[0]->UvRect());
+    for (int i = 0; i < 10; ++i) {
+        const float rise = i < moving ? std::fmod(frame * 1.5f, 600.0f) : 0;
+        const Sprite& sprite = *atlas.Sprites()[i % atlas.Sprites().size()];
+        const Mat4 toScreen = Mat4::TRS({60.0f + 120 * i, 650.0f - 30 * (i % 4) - rise, 0}, {0, 0, 0}, {120, -150, 1});
+        list.AddSprite(sprite, toScreen, Color::White(), {1, i});
+    }
+    list.AddRect({540, 260, 200, 200}, Color(1, 0.6f, 0.1f), {2, 0});
+}
+
+void BM_HomeViewFrame(benchmark::State& state) {
+    const int moving = static_cast<int>(state.range(0));
+    auto renderer = MakeHeadless("software", 1280, 720);
+    if (!renderer || !renderer->KeepsFrame()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    const auto atlas = Balloons();
+    auto sky = Texture::Create(64, 36);
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 64; ++x) sky->SetPixel(x, y, {static_cast<uint8_t>(120 + y * 2), 200, 240, 255});
+    const PixelRect screen{0, 0, 1280, 720};
+    DrawList list;
+    PartialFrames frames;
+    int frame = 0;
+    double regionShare = 0;
+    const auto draw = [&] {
+        FillHomeView(list, *sky, *atlas, moving, frame++);
+        // Nothing moving stands for the whole frame every time, as on an output that keeps none.
+        frames.Draw(*renderer, list, Color::Hex(0x9AD8F0), screen, moving > 0);
+        const DirtyRegion& redrawn = frames.LastRedraw();
+        if (redrawn.whole) regionShare += 1;
+        for (const PixelRect& r : redrawn.rects) regionShare += double(r.w) * r.h / (1280.0 * 720.0);
+        renderer->Present();
+    };
+    for (int i = 0; i < 5; ++i) draw();
+    regionShare = 0;
+    const std::size_t before = bench::Allocations();
+    for (auto _ : state) draw();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["redrawn share"] = benchmark::Counter(regionShare, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HomeViewFrame)->Arg(0)->Arg(2)->Arg(5)->ArgName("moving")->Unit(benchmark::kMillisecond);
 
 }  // namespace

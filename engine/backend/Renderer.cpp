@@ -101,6 +101,25 @@ SDL_ScaleMode ToSdl(FilterMode mode) { return mode == FilterMode::Nearest ? SDL_
 
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 
+#ifndef __EMSCRIPTEN__
+// What the current GL context says draws for it ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's
+// name); empty when GL cannot be asked.
+std::string GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return {};
+    const unsigned char* name = getString(kGlRenderer);
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (glRenderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+#endif
+
 int FindRenderDriver(const std::string& name) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -176,7 +195,30 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
         Uint32 flags = driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
         if (config.vsync && !config.headless) flags |= SDL_RENDERER_PRESENTVSYNC;
         flags |= SDL_RENDERER_TARGETTEXTURE;
+        // The software renderer draws into the window's own picture; SDL would otherwise copy that
+        // into a GL texture every frame, which on software GL costs more than the drawing.
+        if (driver == "software" && !config.headless && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdlRenderer = SDL_CreateRenderer(self->window_, index, flags);
+#ifndef __EMSCRIPTEN__
+        if (sdlRenderer && driver.empty() && !config.headless) {
+            // A software rasteriser behind GL redraws every pixel of every frame; SDL's software
+            // renderer redraws only what changed, which costs a fraction of that.
+            SDL_RendererInfo chosen;
+            const std::string gl = SDL_GetRendererInfo(sdlRenderer, &chosen) == 0 &&
+                                           std::string(chosen.name).starts_with("opengl")
+                                       ? GlRendererName()
+                                       : std::string();
+            if (IsSoftwareRasteriser(gl)) {
+                log::Info("Renderer: OpenGL here is " + gl + ", a software rasteriser; using SDL's software renderer");
+                SDL_DestroyRenderer(sdlRenderer);
+                sdlRenderer = nullptr;
+                SDL_DestroyWindow(self->window_);
+                self->window_ = nullptr;
+                continue;
+            }
+        }
+#endif
         if (sdlRenderer) break;
         log::Warning("Renderer: render driver \"" + (driver.empty() ? std::string("default") : driver) +
                      "\" failed: " + SDL_GetError());
@@ -195,6 +237,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
         self->maxTextureSide_ = std::min(info.max_texture_width, info.max_texture_height);
     }
     self->pauseLeakChecks_ = self->driverName_ != "software";
+    self->keepsFrame_ = config.partialRedraw && self->driverName_ == "software";
     if (self->driverName_ == "software") {
         // Owned by the SDL renderer, which frees it with everything else it made.
         self->whitePixel_ = SDL_CreateTexture(sdlRenderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -278,7 +321,8 @@ SDL_Texture* Renderer::Prepare(const Texture& texture, bool asTarget) {
     return made;
 }
 
-void Renderer::Draw(const DrawList& list, Color clearColor, const Texture* target) {
+void Renderer::Draw(const DrawList& list, Color clearColor, const Texture* target,
+                    std::span<const PixelRect> regions, std::size_t backdrop) {
     SDL_Renderer* r = Sdl();
     const auto items = list.Items();
     list.SortedOrder(order_);
@@ -300,8 +344,70 @@ void Renderer::Draw(const DrawList& list, Color clearColor, const Texture* targe
     SDL_RenderSetClipRect(r, nullptr);
     const Rgba8 clear = ToRgba8(clearColor);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(r);
+    backdrop = std::min(backdrop, order_.size());
+    if (regions.empty()) {
+        SDL_RenderClear(r);
+        DrawItems(list, std::nullopt, 0, backdrop);
+        if (!target) {
+            backdropItems_ = 0;
+            if (backdrop > 0 && KeepBackdrop()) backdropItems_ = backdrop;
+        }
+        DrawItems(list, std::nullopt, backdrop, order_.size());
+        SDL_RenderSetClipRect(r, nullptr);
+        return;
+    }
+    const Vec2 size = OutputSize();
+    const PixelRect screen{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    itemBounds_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) itemBounds_[i] = ItemBounds(list, items[i], screen);
+    const bool fromBackdrop = backdrop > 0 && backdrop == backdropItems_ && backdrop_;
+    if (!fromBackdrop) backdrop = 0;
+    for (const PixelRect& region : regions) {
+        const PixelRect area = PixelRect::Intersect(region, screen);
+        if (area.Empty()) continue;
+        const SDL_Rect rect = ToSdl(area);
+        SDL_RenderSetClipRect(r, &rect);
+        if (fromBackdrop) {
+            // The very pixels the last whole frame had there: exact, and one plain copy.
+            SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r, backdrop_, &rect, &rect);
+        } else {
+            // A clear ignores the clip rectangle; a fill that replaces the pixels does not.
+            SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(r, &rect);
+        }
+        DrawItems(list, area, backdrop, order_.size());
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
 
+bool Renderer::KeepBackdrop() {
+    SDL_Renderer* r = Sdl();
+    const Vec2 size = OutputSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (w <= 0 || h <= 0) return false;
+    int tw = 0, th = 0;
+    if (backdrop_ && (SDL_QueryTexture(backdrop_, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
+        SDL_DestroyTexture(backdrop_);
+        backdrop_ = nullptr;
+    }
+    // Read and copied back in the frame's own format, so the copy is the same pixels.
+    const Uint32 format = window_ ? SDL_GetWindowPixelFormat(window_) : kPixelFormat;
+    const Uint32 kept = format == SDL_PIXELFORMAT_UNKNOWN ? kPixelFormat : format;
+    if (!backdrop_) backdrop_ = SDL_CreateTexture(r, kept, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!backdrop_) return false;
+    const int pitch = w * SDL_BYTESPERPIXEL(kept);
+    backdropPixels_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
+    SDL_RenderSetClipRect(r, nullptr);
+    return SDL_RenderReadPixels(r, nullptr, kept, backdropPixels_.data(), pitch) == 0 &&
+           SDL_UpdateTexture(backdrop_, nullptr, backdropPixels_.data(), pitch) == 0;
+}
+
+void Renderer::DrawItems(const DrawList& list, const std::optional<PixelRect>& area, std::size_t from,
+                         std::size_t to) {
+    SDL_Renderer* r = Sdl();
+    const auto items = list.Items();
     const auto vertices = list.Vertices();
     const auto indices = list.Indices();
     if (vertices.empty()) return;
@@ -309,25 +415,39 @@ void Renderer::Draw(const DrawList& list, Color clearColor, const Texture* targe
     const auto* colors = reinterpret_cast<const SDL_Color*>(&vertices[0].color);
     const float* uv = &vertices[0].uv.x;
     constexpr int kStride = sizeof(Vertex);
+    const auto reaches = [&](uint32_t item) {
+        return !area || !PixelRect::Intersect(itemBounds_[item], *area).Empty();
+    };
 
-    std::optional<PixelRect> clip;
-    for (std::size_t i = 0; i < order_.size();) {
+    // Within a region, each item's own clip is cut down to the region.
+    const auto clipOf = [&](const DrawItem& item) -> std::optional<PixelRect> {
+        if (!area) return item.clip;
+        return item.clip ? PixelRect::Intersect(*item.clip, *area) : *area;
+    };
+    std::optional<PixelRect> clip = area;
+    for (std::size_t i = from; i < to;) {
+        if (!reaches(order_[i])) {
+            ++i;
+            continue;
+        }
         const DrawItem& first = items[order_[i]];
         SDL_Texture* texture = resolved_[order_[i]];
         // One draw call for every following item that needs no change of state.
         batch_.clear();
-        for (; i < order_.size(); ++i) {
+        for (; i < to; ++i) {
+            if (!reaches(order_[i])) continue;
             const DrawItem& item = items[order_[i]];
             if (item.texture != first.texture || item.blend != first.blend || item.clip != first.clip) break;
             const auto from = indices.begin() + item.firstIndex;
             batch_.insert(batch_.end(), from, from + item.indexCount);
         }
+        const std::optional<PixelRect> itemClip = clipOf(first);
         const bool unusable = first.texture && !texture;  // failed upload, or the target itself
-        if (unusable || batch_.empty() || (first.clip && first.clip->Empty())) continue;
-        if (first.clip != clip) {
-            const SDL_Rect rect = first.clip ? ToSdl(*first.clip) : SDL_Rect{};
-            SDL_RenderSetClipRect(r, first.clip ? &rect : nullptr);
-            clip = first.clip;
+        if (unusable || batch_.empty() || (itemClip && itemClip->Empty())) continue;
+        if (itemClip != clip) {
+            const SDL_Rect rect = itemClip ? ToSdl(*itemClip) : SDL_Rect{};
+            SDL_RenderSetClipRect(r, itemClip ? &rect : nullptr);
+            clip = itemClip;
         }
         if (!texture && first.blend != BlendMode::Alpha) texture = whitePixel_;
         if (texture)
@@ -342,13 +462,33 @@ void Renderer::Draw(const DrawList& list, Color clearColor, const Texture* targe
             log::Error(std::string("Renderer: drawing failed: ") + SDL_GetError());
         }
     }
-    SDL_RenderSetClipRect(r, nullptr);
 }
 
-void Renderer::Render(const DrawList& list, Color clearColor) {
+void Renderer::Render(const DrawList& list, Color clearColor) { RenderKeeping(list, clearColor, 0); }
+
+void Renderer::RenderKeeping(const DrawList& list, Color clearColor, std::size_t backdrop) {
     const LeakCheckPause pause(pauseLeakChecks_);
-    Draw(list, clearColor, nullptr);
+    Draw(list, clearColor, nullptr, {}, keepsFrame_ ? backdrop : 0);
     unpresented_ = true;
+    presentWhole_ = true;
+}
+
+void Renderer::RenderRegions(const DrawList& list, Color clearColor, std::span<const PixelRect> regions,
+                             std::size_t backdrop) {
+    if (!keepsFrame_) {
+        Render(list, clearColor);
+        return;
+    }
+    if (regions.empty()) return;  // nothing changed: the picture on screen stays
+    const LeakCheckPause pause(pauseLeakChecks_);
+    Draw(list, clearColor, nullptr, regions, backdrop);
+    unpresented_ = true;
+    presentRegions_.insert(presentRegions_.end(), regions.begin(), regions.end());
+    // Many region frames without a Present between them: show the whole picture then.
+    if (presentRegions_.size() > 64) {
+        presentRegions_.clear();
+        presentWhole_ = true;
+    }
 }
 
 void Renderer::Present() {
@@ -357,7 +497,22 @@ void Renderer::Present() {
     if (!unpresented_) return;
     unpresented_ = false;
     const LeakCheckPause pause(pauseLeakChecks_);
-    SDL_RenderPresent(Sdl());
+    const bool whole = presentWhole_ || !window_ || headless_;
+    presentWhole_ = false;
+    if (whole || presentRegions_.empty()) {
+        presentRegions_.clear();
+        SDL_RenderPresent(Sdl());
+        return;
+    }
+    // The software renderer's present sends the whole window picture; only the redrawn regions
+    // differ from what the window already shows.
+    SDL_RenderFlush(Sdl());
+    static std::vector<SDL_Rect> rects;  // reused: presenting allocates nothing once settled
+    rects.clear();
+    for (const PixelRect& region : presentRegions_) rects.push_back(ToSdl(region));
+    presentRegions_.clear();
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0)
+        SDL_RenderPresent(Sdl());
 }
 
 std::shared_ptr<Texture> Renderer::ReadPixels() {

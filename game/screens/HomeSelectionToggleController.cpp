@@ -8,6 +8,8 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "screens/HomeScreenAnimController.h"
 #include "screens/PirrowSelectionScreenAnimController.h"
 
@@ -39,7 +41,32 @@ void HomeSelectionToggleController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void HomeSelectionToggleController::OnStart() { StartRoutine(OpenScene()); }
+void HomeSelectionToggleController::OnStart() {
+    lastTouch_ = Time::unscaledTime();
+    StartRoutine(OpenScene());
+}
+
+// Stopping is simpler for a child than a slower trickle: a still picture costs nothing to show,
+// and one touch anywhere brings the balloons back as they were.
+void HomeSelectionToggleController::OnUpdate() {
+    BalloonSpawnner* spawner = selScreenBalloonSpawnnerScript.get();
+    const double now = Time::unscaledTime();
+    if (Input().TouchCount() > 0) {
+        lastTouch_ = now;
+        if (idleStopped_ && spawner) {
+            idleStopped_ = false;
+            // The chain may still be waiting out its interval: one chain, not two.
+            spawner->generateGameDataCoroutine.Stop();
+            spawner->RestartSpawn();
+        }
+        return;
+    }
+    if (!idleStopped_ && spawner && spawner->canSpawn && now - lastTouch_ >= kIdleStopSeconds) {
+        spawner->canSpawn = false;
+        idleStopped_ = true;
+        log::Info("HomeSelectionToggleController: no touch for two minutes; no new balloons until the next touch");
+    }
+}
 
 Routine HomeSelectionToggleController::OpenScene() {
     if (GameConstants::isShowHomeScreen) {
@@ -79,6 +106,7 @@ void HomeSelectionToggleController::SetSelScreen(bool val) {
 }
 
 void HomeSelectionToggleController::SetSelScreenBalloonMethodGo(bool val) {
+    idleStopped_ = false;  // the views decide from here on
     if (selScreenBalloonMethodGameobject) selScreenBalloonMethodGameobject->SetActive(val);
     if (!selScreenBalloonSpawnnerScript) return;
     selScreenBalloonSpawnnerScript->canSpawn = val;

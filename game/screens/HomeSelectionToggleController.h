@@ -30,7 +30,13 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnDestroy() override;
+
+    // With no touch for this long, no new balloons go up; those in flight float away, and the
+    // picture goes still (nothing is drawn then). The first touch sends them up again at once.
+    static constexpr double kIdleStopSeconds = 120;
+    bool BalloonsIdleStopped() const { return idleStopped_; }
 
     void SetMoreAppsVisibility(bool val);
     void OnSceneReveal();
@@ -49,6 +55,8 @@ public:
 
 private:
     engine::Routine OpenScene();
+    double lastTouch_ = 0;      // unscaled time
+    bool idleStopped_ = false;  // spawning was stopped by the idle rule, not by the views
     // The more-apps icon needs the more-apps list, which this app does not have yet.
     static bool CanShowMoreApps() { return false; }
 };

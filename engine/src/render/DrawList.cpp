@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "engine/core/Log.h"
+#include "engine/render/FrameOutput.h"
 
 namespace engine {
 namespace {
@@ -168,6 +171,240 @@ void DrawList::SortedOrder(std::vector<uint32_t>& out) const {
         const SortKey& kb = items_[b].key;
         return ka != kb ? ka < kb : a < b;
     });
+}
+
+// --- frame differences -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kMaxRawDirtyRects = 128;
+
+int64_t Area(PixelRect r) { return r.Empty() ? 0 : static_cast<int64_t>(r.w) * r.h; }
+
+bool Overlap(PixelRect a, PixelRect b) { return !PixelRect::Intersect(a, b).Empty(); }
+
+// Merges overlapping rectangles until none overlap, then the cheapest pairs (least area added)
+// until at most `maxRects` remain.
+void MergeRects(std::vector<PixelRect>& rects, std::size_t maxRects) {
+    maxRects = std::max<std::size_t>(maxRects, 1);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size();) {
+                if (Overlap(rects[i], rects[j])) {
+                    rects[i] = PixelRect::Union(rects[i], rects[j]);
+                    rects[j] = rects.back();
+                    rects.pop_back();
+                    merged = true;
+                } else {
+                    ++j;
+                }
+            }
+        if (merged || rects.size() <= maxRects) continue;
+        std::size_t bestI = 0, bestJ = 1;
+        int64_t bestCost = INT64_MAX;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const int64_t cost = Area(PixelRect::Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        rects[bestI] = PixelRect::Union(rects[bestI], rects[bestJ]);
+        rects[bestJ] = rects.back();
+        rects.pop_back();
+        merged = true;
+    }
+}
+
+}  // namespace
+
+PixelRect ItemBounds(const DrawList& list, const DrawItem& item, PixelRect screen) {
+    if (item.indexCount == 0 || (item.clip && item.clip->Empty())) return {};
+    const auto vertices = list.Vertices();
+    const auto itemIndices = list.Indices().subspan(item.firstIndex, item.indexCount);
+    const auto [lowest, highest] = std::minmax_element(itemIndices.begin(), itemIndices.end());
+    const auto used = vertices.subspan(static_cast<std::size_t>(*lowest), static_cast<std::size_t>(*highest - *lowest) + 1);
+    float x0 = used[0].position.x, y0 = used[0].position.y, x1 = x0, y1 = y0;
+    for (const Vertex& v : used) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    // Far-off (or not finite) coordinates are clamped before they become ints.
+    const auto px = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -1e7f, 1e7f); };
+    const int left = static_cast<int>(std::floor(px(x0))) - 1, top = static_cast<int>(std::floor(px(y0))) - 1;
+    const int right = static_cast<int>(std::ceil(px(x1))) + 1, bottom = static_cast<int>(std::ceil(px(y1))) + 1;
+    PixelRect bounds = PixelRect::Intersect({left, top, right - left, bottom - top}, screen);
+    if (item.clip) bounds = PixelRect::Intersect(bounds, *item.clip);
+    return bounds.Empty() ? PixelRect{} : bounds;
+}
+
+void PrintItems(const DrawList& list, std::span<const uint32_t> order, PixelRect screen, std::vector<ItemPrint>& out) {
+    // Painted textures make prints that match nothing, this frame's or any other.
+    static thread_local uint64_t paintedSalt = 0;
+    const auto items = list.Items();
+    const auto vertices = list.Vertices();
+    const auto indices = list.Indices();
+    out.clear();
+    out.reserve(order.size());
+    for (const uint32_t i : order) {
+        const DrawItem& item = items[i];
+        ItemPrint print;
+        if (item.indexCount == 0 || (item.clip && item.clip->Empty())) {
+            out.push_back(print);
+            continue;
+        }
+        const auto itemIndices = indices.subspan(item.firstIndex, item.indexCount);
+        const auto [lowest, highest] = std::minmax_element(itemIndices.begin(), itemIndices.end());
+        const auto first = static_cast<std::size_t>(*lowest);
+        const auto used = vertices.subspan(first, static_cast<std::size_t>(*highest - *lowest) + 1);
+
+        ContentHash h;
+        h.Add(reinterpret_cast<uintptr_t>(item.texture));
+        h.Add(static_cast<uint64_t>(item.blend) << 32 |
+              static_cast<uint64_t>(item.texture ? static_cast<int>(item.texture->Filter()) + 1 : 0));
+        if (item.clip) h.AddBytes(&*item.clip, sizeof *item.clip);
+        h.AddBytes(used.data(), used.size_bytes());
+        for (const int index : itemIndices) h.Add(static_cast<uint64_t>(index - *lowest));
+        if (item.texture && !item.texture->DirtyRect().Empty()) h.Add(++paintedSalt);
+        print.content = h.h;
+
+        print.bounds = ItemBounds(list, item, screen);
+        print.wholeOnly = item.texture != nullptr;
+        out.push_back(print);
+    }
+}
+
+std::size_t UnchangedLead(std::span<const ItemPrint> before, std::span<const ItemPrint> after) {
+    std::size_t n = 0;
+    while (n < before.size() && n < after.size() && before[n].content == after[n].content &&
+           before[n].bounds == after[n].bounds)
+        ++n;
+    return n;
+}
+
+uint64_t LeadKey(std::span<const ItemPrint> prints, std::size_t count) {
+    ContentHash h;
+    h.Add(count);
+    for (std::size_t i = 0; i < count && i < prints.size(); ++i) h.Add(prints[i].content);
+    return h.h;
+}
+
+void DiffFrames(std::span<const ItemPrint> before, std::span<const ItemPrint> after, PixelRect screen,
+                float maxShare, std::size_t maxRects, DirtyRegion& out, std::size_t backdrop) {
+    out.whole = false;
+    out.rects.clear();
+    // Reused from call to call: a steady frame loop allocates nothing here.
+    static thread_local std::vector<std::pair<uint64_t, uint32_t>> earlier;  // (content, index), sorted
+    static thread_local std::vector<uint32_t> taken;                        // per group start: used so far
+    static thread_local std::vector<uint8_t> kept;                          // per earlier item
+
+    earlier.clear();
+    for (uint32_t i = 0; i < before.size(); ++i)
+        if (!before[i].bounds.Empty()) earlier.emplace_back(before[i].content, i);
+    std::sort(earlier.begin(), earlier.end());
+    taken.assign(earlier.size(), 0);
+    kept.assign(before.size(), 0);
+
+    const auto dirty = [&](PixelRect r) {
+        r = PixelRect::Intersect(r, screen);
+        if (!r.Empty()) out.rects.push_back(r);
+    };
+    int64_t lastKept = -1;
+    for (const ItemPrint& now : after) {
+        if (now.bounds.Empty()) continue;
+        const auto group = std::lower_bound(earlier.begin(), earlier.end(), std::make_pair(now.content, uint32_t{0}));
+        const auto start = static_cast<std::size_t>(group - earlier.begin());
+        const std::size_t at = start + (start < taken.size() ? taken[start] : 0);
+        if (at < earlier.size() && earlier[at].first == now.content) {
+            ++taken[start];
+            const uint32_t was = earlier[at].second;
+            if (static_cast<int64_t>(was) < lastKept) {
+                out.whole = true;  // kept items changed places
+                out.rects.clear();
+                return;
+            }
+            lastKept = was;
+            kept[was] = 1;
+        } else {
+            dirty(now.bounds);
+        }
+    }
+    for (uint32_t i = 0; i < before.size(); ++i)
+        if (!kept[i]) dirty(before[i].bounds);
+
+    // A frame busy all over (a burst of confetti) is drawn whole: merging that many costs more
+    // than it saves.
+    if (out.rects.size() > kMaxRawDirtyRects) {
+        out.whole = true;
+        out.rects.clear();
+        return;
+    }
+    MergeRects(out.rects, maxRects);
+    // Grown until no region cuts through a picture it must hold whole; each growth only adds
+    // area, so this ends.
+    for (bool grown = !out.rects.empty(); grown;) {
+        grown = false;
+        for (std::size_t j = backdrop; j < after.size(); ++j) {
+            const ItemPrint& item = after[j];
+            if (!item.wholeOnly || item.bounds.Empty()) continue;
+            for (PixelRect& r : out.rects) {
+                const PixelRect inside = PixelRect::Intersect(r, item.bounds);
+                if (inside.Empty() || inside == item.bounds) continue;
+                r = PixelRect::Union(r, item.bounds);
+                grown = true;
+            }
+        }
+        if (grown) MergeRects(out.rects, maxRects);
+    }
+    int64_t area = 0;
+    for (const PixelRect& r : out.rects) area += Area(r);
+    if (static_cast<double>(area) > static_cast<double>(maxShare) * static_cast<double>(Area(screen))) {
+        out.whole = true;
+        out.rects.clear();
+    }
+}
+
+// --- partial frames ----------------------------------------------------------------------------------
+
+void PartialFrames::Draw(FrameOutput& out, const DrawList& list, Color background, PixelRect screen, bool allowPartial) {
+    if (!out.KeepsFrame()) {
+        havePrints_ = false;
+        redraw_ = {true, {}};
+        out.Render(list, background);
+        return;
+    }
+    list.SortedOrder(order_);
+    PrintItems(list, order_, screen, prints_);
+    const bool comparable = havePrints_ && allowPartial && screen == printedScreen_ &&
+                            ToRgba8(background) == ToRgba8(printedBackground_);
+    // The kept backdrop serves while the items it shows lead this frame unchanged.
+    std::size_t backdrop = 0;
+    if (comparable && backdropItems_ > 0 && backdropItems_ <= prints_.size() &&
+        LeadKey(prints_, backdropItems_) == backdropKey_)
+        backdrop = backdropItems_;
+    if (comparable) {
+        DiffFrames(lastPrints_, prints_, screen, maxShare, kMaxRegions, redraw_, backdrop);
+    } else {
+        redraw_.whole = true;
+        redraw_.rects.clear();
+    }
+    if (redraw_.whole) {
+        // What led the last frame unchanged is likely to stay: the sky, the hills, the logo.
+        backdropItems_ = comparable ? UnchangedLead(lastPrints_, prints_) : 0;
+        backdropKey_ = LeadKey(prints_, backdropItems_);
+        out.RenderKeeping(list, background, backdropItems_);
+    } else {
+        out.RenderRegions(list, background, redraw_.rects, backdrop);
+    }
+    std::swap(prints_, lastPrints_);
+    havePrints_ = true;
+    printedScreen_ = screen;
+    printedBackground_ = background;
 }
 
 }  // namespace engine

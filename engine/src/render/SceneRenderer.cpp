@@ -29,6 +29,8 @@ PixelRect ToPixels(Rect r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+PixelRect ScreenRect() { return {0, 0, std::max(Screen::width, 1), std::max(Screen::height, 1)}; }
+
 bool OffScreen(Rect r, Vec2 screen) { return r.x > screen.x || r.y > screen.y || r.x + r.w < 0 || r.y + r.h < 0; }
 
 }  // namespace
@@ -297,30 +299,8 @@ void SceneRenderer::Contribute(DrawList& list, const Camera* camera, int layer) 
     contributing_.clear();
 }
 
-namespace {
-
-// 64-bit FNV-1a over raw bytes, eight at a time: enough to tell two frames apart, far cheaper
-// than drawing one.
-struct FrameHash {
-    uint64_t h = 1469598103934665603ull;
-    void Add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
-    void AddBytes(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (; size >= 8; p += 8, size -= 8) {
-            uint64_t v;
-            std::memcpy(&v, p, 8);
-            Add(v);
-        }
-        uint64_t rest = 0;
-        if (size) std::memcpy(&rest, p, size);  // an empty list has no data pointer at all
-        Add(rest ^ (static_cast<uint64_t>(size) << 56));
-    }
-};
-
-}  // namespace
-
 bool SceneRenderer::SameAsLastFrame(const DrawList& list, Color background) {
-    FrameHash f;
+    ContentHash f;
     f.Add(static_cast<uint64_t>(Screen::width) << 32 | static_cast<uint32_t>(Screen::height));
     f.AddBytes(&background, sizeof background);
     bool painted = false;  // a texture changed since its last upload: the picture did too
@@ -347,8 +327,9 @@ bool SceneRenderer::SameAsLastFrame(const DrawList& list, Color background) {
 bool SceneRenderer::DrawNow() {
     if (!renderer_) return false;
     BuildDrawList(list_);
-    SameAsLastFrame(list_, BackgroundColor());  // remembered, so the next frame compares with this one
-    renderer_->Render(list_, BackgroundColor());
+    const Color background = BackgroundColor();
+    SameAsLastFrame(list_, background);  // remembered, so the next frame compares with this one
+    frames_.Draw(*renderer_, list_, background, ScreenRect(), false);  // a screenshot is always a whole frame
     return true;
 }
 
@@ -365,7 +346,7 @@ void SceneRenderer::OnRender() {
     const Color background = BackgroundColor();
     // A picture already on screen is not drawn again; the output presents nothing new then.
     if (SameAsLastFrame(list_, background) && !asked) return;
-    renderer_->Render(list_, background);
+    frames_.Draw(*renderer_, list_, background, ScreenRect(), !asked);
 }
 
 }  // namespace engine

@@ -4,10 +4,17 @@
 // where there is no GPU) and falls back to SDL's software renderer, so a headless screenshot
 // shows what the window would show.
 //
+// On the desktop, an OpenGL renderer that turns out to be a software rasteriser (Mesa's llvmpipe
+// on a machine without a GPU) is swapped for SDL's software renderer: that one draws straight into
+// the window's picture, which keeps its pixels between frames, so a frame where a few balloons
+// moved redraws and sends only those places instead of rasterising the whole screen again.
+//
 // GPU copies of textures are made on first draw and refreshed from the dirty rectangle; they are
 // released when their Texture dies, or all at once when the Renderer dies (whichever is first).
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +36,8 @@ struct RendererConfig {
     bool vsync = true;  // desktop only; headless frames never wait
     std::string title = "Tobbi Mini";
     bool resizable = true;
+    // On SDL's software renderer, frames that changed little redraw and show only what changed.
+    bool partialRedraw = true;
 };
 
 struct RendererCore;  // owns the SDL renderer; GPU textures watch it to know whether it is alive
@@ -58,6 +67,12 @@ public:
 
     // Clears to `clearColor` and draws the list sorted, uploading changed textures first.
     void Render(const DrawList& list, Color clearColor) override;
+    bool KeepsFrame() const override { return keepsFrame_; }
+    void RenderKeeping(const DrawList& list, Color clearColor, std::size_t backdrop) override;
+    void RenderRegions(const DrawList& list, Color clearColor, std::span<const PixelRect> regions,
+                       std::size_t backdrop) override;
+    // Shows what Render and RenderRegions drew since the last Present; nothing when they drew
+    // nothing. After regions alone, only those are sent to the window.
     void Present();
 
     // The frame the last Render drew. Call it before Present: a desktop window may drop the frame
@@ -84,7 +99,14 @@ private:
     SDL_Renderer* Sdl() const;
     // The GPU texture for `texture`, created or refreshed as needed; nullptr if that failed.
     SDL_Texture* Prepare(const Texture& texture, bool asTarget = false);
-    void Draw(const DrawList& list, Color clearColor, const Texture* target);
+    // Every item, or (with `regions`) each region cleared and redrawn from the items reaching it.
+    // `backdrop`: whole frames keep a picture after that many items; regions start from it.
+    void Draw(const DrawList& list, Color clearColor, const Texture* target, std::span<const PixelRect> regions = {},
+              std::size_t backdrop = 0);
+    // The items order_[from..] (those meeting `area`, when given), clipped to `area`.
+    void DrawItems(const DrawList& list, const std::optional<PixelRect>& area, std::size_t from, std::size_t to);
+    // Copies the picture drawn so far into backdrop_; false if it cannot.
+    bool KeepBackdrop();
 
     SDL_Window* window_ = nullptr;
     struct WindowPlace {
@@ -102,12 +124,19 @@ private:
     int maxTextureSide_ = 0;  // 0: no limit known
     bool drawErrorLogged_ = false;
     bool unpresented_ = false;  // Render drew a frame that Present has not shown yet
+    bool keepsFrame_ = false;   // software renderer with partial redraws on
+    bool presentWhole_ = false; // since the last Present: a whole frame was drawn
+    std::vector<PixelRect> presentRegions_;  // otherwise: the regions drawn
     bool pauseLeakChecks_ = false;  // sanitizer builds: see LeakCheckPause in the backend  // a failing draw call would fail every frame: say it once
 
     // Reused every frame, so drawing allocates nothing once a scene has settled.
     std::vector<uint32_t> order_;
     std::vector<SDL_Texture*> resolved_;  // per item
     std::vector<int> batch_;
+    std::vector<PixelRect> itemBounds_;  // per item, for region redraws
+    SDL_Texture* backdrop_ = nullptr;   // the picture after the first backdropItems_ items
+    std::size_t backdropItems_ = 0;     // 0: none kept
+    std::vector<uint8_t> backdropPixels_;
 };
 
 }  // namespace engine

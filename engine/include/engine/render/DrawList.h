@@ -6,6 +6,7 @@
 // are textures) alive until the list has been rendered.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -104,5 +105,62 @@ private:
     std::vector<Vec2> linePoints_;       // scratch for AddLine
     std::vector<GlyphQuad> glyphs_;      // scratch for AddText
 };
+
+// 64-bit FNV-1a over raw bytes, eight at a time: enough to tell two frames (or items) apart, far
+// cheaper than drawing them.
+struct ContentHash {
+    uint64_t h = 1469598103934665603ull;
+    void Add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+    void AddBytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; size >= 8; p += 8, size -= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            Add(v);
+        }
+        uint64_t rest = 0;
+        if (size) std::memcpy(&rest, p, size);  // an empty list has no data pointer at all
+        Add(rest ^ (static_cast<uint64_t>(size) << 56));
+    }
+};
+
+// One item as the next frame compares it: a hash of everything that decides its pixels (texture,
+// blend, clip, vertices), and the screen pixels it may touch.
+struct ItemPrint {
+    uint64_t content = 0;
+    PixelRect bounds;  // empty: it draws nothing on screen
+    // Textured: scaled pictures are sampled a little differently when cut by a clip, so a
+    // region that reaches into one must hold all of it.
+    bool wholeOnly = false;
+};
+
+// The screen pixels `item` of `list` may touch, within `screen` and its clip: its vertices' box
+// with a pixel of margin for edges and filtering. Empty when it touches none.
+PixelRect ItemBounds(const DrawList& list, const DrawItem& item, PixelRect screen);
+
+// One print per item of `list`, in `order` (see DrawList::SortedOrder), within `screen`. An item
+// whose texture was painted since its last upload never matches an earlier print.
+void PrintItems(const DrawList& list, std::span<const uint32_t> order, PixelRect screen, std::vector<ItemPrint>& out);
+
+// What a frame must redraw to turn the picture of `before` into that of `after`.
+struct DirtyRegion {
+    bool whole = false;            // redraw everything
+    std::vector<PixelRect> rects;  // otherwise these, apart; none at all: nothing changed
+};
+
+// Items found in both frames (same print) keep their pixels unless something changed over them;
+// the rest dirty their old and new bounds. The whole screen is asked for when the kept items are
+// not in the same order in both frames (their overlaps would change without any bounds saying
+// so), or when the dirty area is over `maxShare` of the screen, where one full frame is cheaper.
+// The rectangles are merged until no two overlap and at most `maxRects` remain, and grown until
+// each holds every `wholeOnly` item it reaches, except the first `backdrop` items of `after`,
+// which are drawn from a picture kept of them.
+void DiffFrames(std::span<const ItemPrint> before, std::span<const ItemPrint> after, PixelRect screen,
+                float maxShare, std::size_t maxRects, DirtyRegion& out, std::size_t backdrop = 0);
+
+// How many items lead both frames unchanged: what a kept backdrop picture can hold.
+std::size_t UnchangedLead(std::span<const ItemPrint> before, std::span<const ItemPrint> after);
+// One hash for the first `count` prints, to tell whether a kept backdrop still shows them.
+uint64_t LeadKey(std::span<const ItemPrint> prints, std::size_t count);
 
 }  // namespace engine

@@ -16,6 +16,10 @@
 //   4. contributors are called for that camera on the layer above.
 // Contributors are then called once more with no camera, on the layer above every camera's, for
 // what overlays the whole screen. The lowest-depth camera's background colour clears the frame.
+//
+// A frame that looks like the last one is not drawn at all. On an output that keeps its picture
+// (FrameOutput::KeepsFrame), a frame that changed a little redraws only the regions that changed
+// (see DiffFrames); a resize, a new background or a big change draws the whole frame.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -24,6 +28,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Font.h"
+#include "engine/render/FrameOutput.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -54,14 +59,17 @@ public:
 
     void SetRenderer(FrameOutput* renderer) {
         renderer_ = renderer;
-        haveLastFrame_ = false;
+        RedrawNextFrame();
     }
     FrameOutput* renderer() const { return renderer_; }
     // Desktop: every frame. Headless: only frames someone asks for.
     bool drawEveryFrame = true;
     void RequestFrame() { requested_ = true; }
     // The next frame is drawn even if it looks like the last one (the window lost its picture).
-    void RedrawNextFrame() { haveLastFrame_ = false; }
+    void RedrawNextFrame() {
+        haveLastFrame_ = false;
+        frames_.Forget();
+    }
     // Builds and renders the current state at once (screenshots). False without a renderer.
     bool DrawNow();
     // Draws the current state now and reads the picture back (a screen capture of the game);
@@ -70,6 +78,8 @@ public:
     // Fills `list` with the current state without rendering it.
     void BuildDrawList(DrawList& list);
     const DrawList& LastDrawList() const { return list_; }
+    // What the last drawn frame redrew: `whole`, or only these regions.
+    const DirtyRegion& LastRedraw() const { return frames_.LastRedraw(); }
 
     void OnRender() override;
 
@@ -143,6 +153,7 @@ private:
     uint64_t lastFrameHash_ = 0;
     bool haveLastFrame_ = false;
     bool SameAsLastFrame(const DrawList& list, Color background);
+    PartialFrames frames_;  // whole frames, or what changed where the output keeps its frame
 
     std::vector<RendererComponent*> renderers_;  // swap-removed; order comes from the sort
     std::vector<Camera*> cameras_;
