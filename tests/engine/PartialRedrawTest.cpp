@@ -19,6 +19,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
+namespace partial_redraw_test {
+
 namespace {
 
 using namespace engine;
@@ -386,3 +388,5 @@ TEST_F(PartialFrameChoiceTest, SmallChangesRedrawRegionsAndEverythingElseTheWhol
 }
 
 }  // namespace
+
+}  // namespace partial_redraw_test

@@ -9,6 +9,8 @@
 #include "ControlSession.h"
 #include "TempFolder.h"
 
+namespace home_idle_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,3 +53,5 @@ TEST_F(HomeIdleTest, BalloonsStopAfterTwoIdleMinutesAndComeBackAtTheFirstTouch) 
     EXPECT_LE(resumed, playing + 2);
     game.Send("quit");
 }
+
+}  // namespace home_idle_test
