@@ -309,6 +309,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     // Headless keeps its --size: full screen is only a state to report there.
     fullscreen_ = options_.fullscreen || options_.kiosk;
     rc.fullscreen = fullscreen_ && !options_.headless;
+    if (!options_.headless) rc.softwareGlNote = datafolder::DataDir() / "software-gl";
     renderer_ = Renderer::Create(rc);
     if (renderer_) {
         // Smaller than this, the play buttons and tiles would crowd each other.

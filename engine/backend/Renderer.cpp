@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/platform/SafeFile.h"
@@ -120,6 +123,18 @@ bool IsSoftwareRasteriser(const std::string& glRenderer) {
 }
 #endif
 
+constexpr std::string_view kSoftwareGlWord = "software-gl";
+
+void WriteSoftwareGlNote(const std::filesystem::path& note, const std::string& glRenderer) {
+    if (note.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(note.parent_path(), ec);
+    const std::string text = std::string(kSoftwareGlWord) + "\n" + glRenderer + "\n";
+    const std::string why =
+        WriteRegularFile(note, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (!why.empty()) log::Info("Renderer: cannot note the software GL in " + note.string() + ": " + why);
+}
+
 int FindRenderDriver(const std::string& name) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -129,6 +144,15 @@ int FindRenderDriver(const std::string& name) {
 }
 
 }  // namespace
+
+bool SoftwareGlNoteHolds(const std::filesystem::path& note, std::filesystem::file_time_type now) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(note, ec);
+    if (ec || now - written > std::chrono::hours(24 * kSoftwareGlNoteDays) || written - now > std::chrono::hours(1))
+        return false;
+    const FileRead read = ReadRegularFile(note, 4096);
+    return read.ok() && std::string_view(read.bytes).starts_with(std::string(kSoftwareGlWord) + "\n");
+}
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
     if (config.headless) {
@@ -170,12 +194,17 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
     // Mesa's software GL) and the desktop whatever SDL finds best. Software is the last resort.
     std::vector<std::string> drivers;
     const char* pinned = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (pinned && *pinned)
+    if (pinned && *pinned) {
         drivers.emplace_back(pinned);
-    else if (config.headless)
+    } else if (config.headless) {
         drivers.emplace_back("opengl");
-    else
+    } else if (!config.softwareGlNote.empty() && SoftwareGlNoteHolds(config.softwareGlNote)) {
+        log::Info("Renderer: OpenGL was a software rasteriser at a recent start (" +
+                  config.softwareGlNote.string() + "); using SDL's software renderer");
+        drivers.emplace_back("software");
+    } else {
         drivers.emplace_back("");  // SDL's choice among the accelerated ones
+    }
     if (drivers.front() != "software") drivers.emplace_back("software");
 
     SDL_Renderer* sdlRenderer = nullptr;
@@ -211,6 +240,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
                                        : std::string();
             if (IsSoftwareRasteriser(gl)) {
                 log::Info("Renderer: OpenGL here is " + gl + ", a software rasteriser; using SDL's software renderer");
+                WriteSoftwareGlNote(config.softwareGlNote, gl);
                 SDL_DestroyRenderer(sdlRenderer);
                 sdlRenderer = nullptr;
                 SDL_DestroyWindow(self->window_);
@@ -219,6 +249,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& config) {
             }
         }
 #endif
+        if (sdlRenderer && driver.empty() && !config.softwareGlNote.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(config.softwareGlNote, ec);  // GL here is a real GPU's now
+        }
         if (sdlRenderer) break;
         log::Warning("Renderer: render driver \"" + (driver.empty() ? std::string("default") : driver) +
                      "\" failed: " + SDL_GetError());

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -749,6 +750,38 @@ TEST(RendererDriverTest, HeadlessPicturesMatchAcrossDrivers) {
     ASSERT_NE(reference, nullptr);
     for (const auto& [x, y] : {std::pair{20, 20}, {55, 40}, {90, 60}, {80, 80}, {150, 5}})
         EXPECT_TRUE(Near(frame->GetPixel(x, y), reference->GetPixel(x, y), 4)) << x << "," << y;
+}
+
+// A start that found OpenGL to be a software rasteriser leaves a note; later starts trust it for a
+// week, then ask GL again. Anything else in its place is not trusted.
+TEST(Renderer, SoftwareGlNoteHoldsOnlyWhenFreshAndWellFormed) {
+    const TempFolder dir("tobbi-renderer");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        std::chrono::hours age;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, std::chrono::hours(0), false},
+        {"fresh", "software-gl\nllvmpipe (LLVM 15.0.6, 256 bits)\n", std::chrono::hours(1), true},
+        {"six days old", "software-gl\nllvmpipe\n", std::chrono::hours(24 * 6), true},
+        {"eight days old", "software-gl\nllvmpipe\n", std::chrono::hours(24 * 8), false},
+        {"from the future", "software-gl\nllvmpipe\n", -std::chrono::hours(48), false},
+        {"other words", "opengl\nllvmpipe\n", std::chrono::hours(1), false},
+        {"empty", "", std::chrono::hours(1), false},
+    };
+    for (const Case& c : cases) {
+        const auto note = dir / (std::string("note-") + c.name);
+        if (c.text) {
+            std::ofstream(note) << c.text;
+            std::filesystem::last_write_time(note, now - c.age);
+        }
+        EXPECT_EQ(engine::SoftwareGlNoteHolds(note, now), c.holds) << c.name;
+    }
+    std::filesystem::create_directory(dir / "a folder");
+    EXPECT_FALSE(engine::SoftwareGlNoteHolds(dir / "a folder", now));
 }
 
 }  // namespace

@@ -38,7 +38,18 @@ struct RendererConfig {
     bool resizable = true;
     // On SDL's software renderer, frames that changed little redraw and show only what changed.
     bool partialRedraw = true;
+    // Desktop: where to note that OpenGL here is a software rasteriser, so that the next starts go
+    // straight to SDL's software renderer without starting GL first (about 60 MB and 100 ms on
+    // Mesa's). Empty: GL is asked every time.
+    std::filesystem::path softwareGlNote;
 };
+
+// Whether `note` (written by a start that found OpenGL to be a software rasteriser) still stands:
+// it says so and is younger than kSoftwareGlNoteDays, after which GL is asked again (a driver for
+// a real GPU may have come since).
+inline constexpr int kSoftwareGlNoteDays = 7;
+bool SoftwareGlNoteHolds(const std::filesystem::path& note,
+                         std::filesystem::file_time_type now = std::filesystem::file_time_type::clock::now());
 
 struct RendererCore;  // owns the SDL renderer; GPU textures watch it to know whether it is alive
 

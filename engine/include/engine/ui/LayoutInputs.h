@@ -5,8 +5,8 @@
 // one's (and that changed nothing itself) is skipped. Fields are public and written directly all
 // over the game, so the inputs are compared rather than flagged by setters. A record is compared
 // with the last one while it is written, so an unchanged frame only reads.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -40,8 +40,17 @@ public:
     }
     void Add(int v) { Add(static_cast<uint32_t>(v)); }
     void Add(bool v) { Add(v ? 1u : 0u); }
-    void Add(float v) { Add(std::bit_cast<uint32_t>(v)); }
-    void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
+    // The bits, by memcpy: the browser build's standard library has no std::bit_cast.
+    void Add(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(bits);
+    }
+    void Add(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(bits);
+    }
     void Add(uint64_t v) {
         Add(static_cast<uint32_t>(v));
         Add(static_cast<uint32_t>(v >> 32));
