@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "DrawHelpers.h"
 #include "engine/render/DrawList.h"
 #include "engine/backend/Renderer.h"
 #include "engine/render/FrameOutput.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using namespace engine;
+using bench::Disc;
+using bench::Finish;
 
 const char* DriverFor(int64_t arg) { return arg == 1 ? "software" : nullptr; }
 
@@ -38,28 +41,6 @@ std::unique_ptr<Renderer> MakeHeadless(const char* driver, int width, int height
     auto renderer = Renderer::Create(config);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     return renderer;
-}
-
-// The GL driver draws when it gets round to it; reading one pixel back makes the timing include
-// the drawing itself.
-void Finish(Renderer& renderer) {
-    SDL_Rect one{0, 0, 1, 1};
-    uint32_t pixel = 0;
-    SDL_RenderReadPixels(SDL_GetRenderer(renderer.Window()), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
-
-// A round, soft-edged picture like the balloons the game draws most.
-std::shared_ptr<Texture> Disc(int side, Rgba8 colour) {
-    auto t = Texture::Create(side, side);
-    const float r = side * 0.5f;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float d = Vec2::Distance({x + 0.5f, y + 0.5f}, {r, r});
-            const float a = Clamp01(r - d);
-            t->SetPixel(x, y, {colour.r, colour.g, colour.b, static_cast<uint8_t>(a * 255)});
-        }
-    return t;
 }
 
 std::shared_ptr<SpriteAtlas> Balloons() {

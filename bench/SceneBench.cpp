@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "DrawHelpers.h"
 #include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
@@ -27,6 +28,8 @@
 namespace {
 
 using namespace engine;
+using bench::Disc;
+using bench::Finish;
 
 struct Drift : Component {
     TOBBI_COMPONENT(Drift)
@@ -40,17 +43,6 @@ struct Drift : Component {
         transform().SetLocalEulerAngles({0, 0, transform().localEulerAngles().z + spin * Time::deltaTime()});
     }
 };
-
-std::shared_ptr<Texture> Disc(int side, Rgba8 colour) {
-    auto t = Texture::Create(side, side);
-    const float r = side * 0.5f;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float a = Clamp01(r - Vec2::Distance({x + 0.5f, y + 0.5f}, {r, r}));
-            t->SetPixel(x, y, {colour.r, colour.g, colour.b, static_cast<uint8_t>(a * 255)});
-        }
-    return t;
-}
 
 // The scene: its engine, camera, sprites and effects.
 struct BusyScene {
@@ -112,15 +104,6 @@ std::unique_ptr<Renderer> MakeHeadless(bool software) {
     auto renderer = Renderer::Create(config);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     return renderer;
-}
-
-// The GL driver draws when it gets round to it; reading one pixel back makes the timing include
-// the drawing itself.
-void Finish(Renderer& renderer) {
-    SDL_Rect one{0, 0, 1, 1};
-    uint32_t pixel = 0;
-    SDL_RenderReadPixels(SDL_GetRenderer(renderer.Window()), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
 }
 
 // Whole frames of the busy scene; `paused` stops its clock (time scale 0) after the warm-up, so
